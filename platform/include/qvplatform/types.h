@@ -221,3 +221,18 @@ public:
     operator LPRECT() { return this; }
     operator LPCRECT() const { return this; }
 };
+
+// PCM audio format description, laid out as audio files and data records store it.
+#pragma pack(push, 1)
+struct WAVEFORMATEX {
+    WORD wFormatTag;
+    WORD nChannels;
+    DWORD nSamplesPerSec;
+    DWORD nAvgBytesPerSec;
+    WORD nBlockAlign;
+    WORD wBitsPerSample;
+    WORD cbSize;
+};
+#pragma pack(pop)
+static_assert(sizeof(WAVEFORMATEX) == 18);
+constexpr WORD WAVE_FORMAT_PCM = 1;
