@@ -1,0 +1,109 @@
+#include "QVTMFrame.h"
+
+#include "scrollbar/QVTMScroll.h"
+#include "support/WaveData.h"
+
+namespace {
+constexpr float ZOOM_STEP_PERCENT = 5.0f;
+} // namespace
+
+void CQVTMFrame::EdgeDrag(int nMode, int nFrom, int nTo) {
+    m_pScroll->m_nDragMode = nMode;
+    m_pScroll->BeginDrag(nFrom);
+    m_pScroll->DragTo(nTo);
+}
+
+void CQVTMFrame::EndZoom() {
+    OnScroll(m_pScroll->m_dwPos, m_pScroll->m_dwPos + m_pScroll->m_dwPage);
+    m_pScroll->m_nDragMode = 0;
+}
+
+void CQVTMFrame::ZoomIn() {
+    const int W = m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left;
+    const int x = m_pScroll->m_nThumbX, w = m_pScroll->m_nThumbWidth;
+    if (W <= 0)
+        return;
+    float p = (float)(w * 100.0 / W);
+    float narrower = p - ZOOM_STEP_PERCENT;
+    int w2 = (int)(W * narrower / 100.0);
+    int d = (w - w2) / 2;
+    EdgeDrag(CQVTMScroll::ZONE_LEFT_EDGE, x, x + d);
+    EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, x + w, x + w - d);
+    EndZoom();
+}
+
+void CQVTMFrame::ZoomOut() {
+    const int W = m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left;
+    const int x = m_pScroll->m_nThumbX, w = m_pScroll->m_nThumbWidth;
+    if (W <= 0)
+        return;
+    float p = (float)(w * 100.0 / W);
+    float wider = p + ZOOM_STEP_PERCENT;
+    int w2 = (int)(W * wider / 100.0);
+    int d = (w2 - w) / 2;
+    EdgeDrag(CQVTMScroll::ZONE_LEFT_EDGE, x, x - d);
+    EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, x + w, x + w + d);
+    EndZoom();
+}
+
+void CQVTMFrame::UnZoom() {
+    const int x = m_pScroll->m_nThumbX, w = m_pScroll->m_nThumbWidth;
+    EdgeDrag(CQVTMScroll::ZONE_LEFT_EDGE, x, m_pScroll->m_rcClient.left);
+    m_pScroll->m_bRedraw = TRUE;
+    m_pScroll->RenderBar();
+    EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, x + w, m_pScroll->m_rcClient.right);
+    m_pScroll->RenderBar();
+    EndZoom();
+}
+
+void CQVTMFrame::ZoomSel(int nStartMs, int nEndMs) {
+    if (!IsEditable())
+        return;
+    const int duration = (int)GetDurationMs(m_pClip->pWave);
+    if (nStartMs < 0 || nEndMs < 0 || nStartMs > duration || nEndMs > duration)
+        return;
+    DWORD s = MsToSamples(m_pClip->pWave, nStartMs);
+    DWORD e = MsToSamples(m_pClip->pWave, nEndMs);
+    if (s > e)
+        std::swap(s, e);
+    const int64_t W = m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left;
+    const int64_t range = (int64_t)(m_pScroll->m_dwRangeMax - m_pScroll->m_dwRangeMin);
+    if (range <= 0)
+        return;
+    EdgeDrag(CQVTMScroll::ZONE_LEFT_EDGE, m_pScroll->m_nThumbX, (int)(s * W / range));
+    m_pScroll->RenderBar();
+    EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, m_pScroll->m_nThumbX + m_pScroll->m_nThumbWidth,
+             (int)(e * W / range));
+    m_pScroll->RenderBar();
+    OnScroll(s, s + m_pScroll->m_dwPage);
+    m_pScroll->m_nDragMode = 0;
+}
+
+BOOL CQVTMFrame::CanDoZoomIn() {
+    return IsEditable() && m_pScroll->m_nThumbWidth != m_pScroll->m_nMinThumbWidth;
+}
+
+BOOL CQVTMFrame::CanDoZoomOut() {
+    return IsEditable() &&
+           m_pScroll->m_nThumbWidth != m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left;
+}
+
+BOOL CQVTMFrame::CanDoUnZoom() {
+    return IsEditable() && (m_pScroll->m_nThumbX != m_pScroll->m_rcClient.left ||
+                            m_pScroll->m_nThumbX + m_pScroll->m_nThumbWidth !=
+                                m_pScroll->m_rcClient.right);
+}
+
+void CQVTMFrame::OnScroll(DWORD dwStart, DWORD dwEnd) {
+    OnEvent(TMEV_INTERACTION_BEGIN, 0, 0, 0);
+    PushWindow(dwStart, dwEnd);
+    RefreshItems(1);
+    OnEvent(TMEV_SCROLLED, 0, 0, 0);
+    WaitForUpdate(FALSE);
+}
+
+void CQVTMFrame::OnResetScroll(DWORD dwStart, DWORD dwLength) {
+    m_pScroll->m_dwRangeMin = dwStart;
+    m_pScroll->m_dwPage = dwLength;
+    m_pScroll->m_dwRangeMax = dwStart + dwLength;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "QVTMOSKeyTrack.h"
+
+class CQVTMOSCamera : public CQVTMOSKeyTrack {};

@@ -1,0 +1,6 @@
+#include "QVTMOSComicEffect.h"
+
+void CQVTMOSComicEffect::DrawTrack() {
+    CQVTMTrackBase::DrawTrack();
+    m_bRedraw = FALSE;
+}

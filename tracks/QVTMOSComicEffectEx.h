@@ -1,0 +1,5 @@
+#pragma once
+
+#include "QVTMOSComicEffect.h"
+
+class CQVTMOSComicEffectEx : public CQVTMOSComicEffect {};

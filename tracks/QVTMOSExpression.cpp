@@ -1,0 +1,6 @@
+#include "QVTMOSExpression.h"
+
+void CQVTMOSExpression::DrawTrack() {
+    CQVTMTrackBase::DrawTrack();
+    m_bRedraw = FALSE;
+}

@@ -1,0 +1,6 @@
+#include "QVTMOSKeyTrack.h"
+
+void CQVTMOSKeyTrack::DrawTrack() {
+    CQVTMTrackBase::DrawTrack();
+    m_bRedraw = FALSE;
+}

@@ -1,0 +1,6 @@
+#include "QVTMOSMotionClip.h"
+
+void CQVTMOSMotionClip::DrawTrack() {
+    CQVTMTrackBase::DrawTrack();
+    m_bRedraw = FALSE;
+}

@@ -1,0 +1,6 @@
+#include "QVTMOSViseme.h"
+
+void CQVTMOSViseme::DrawTrack() {
+    CQVTMTrackBase::DrawTrack();
+    m_bRedraw = FALSE;
+}

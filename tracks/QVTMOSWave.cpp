@@ -1,0 +1,6 @@
+#include "QVTMOSWave.h"
+
+void CQVTMOSWave::DrawTrack() {
+    CQVTMTrackBase::DrawTrack();
+    m_bRedraw = FALSE;
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+// One row of the timeline: its window and off-screen pictures, the sample/pixel mapping, the
+// background with the selection band, the cursor, play and overlap lines, the motion clip overlay
+// and the item list a row class fills from the project data.
+
+#include "frame/QVTMFrameEventInterface.h"
+#include "support/ResourceDLL.h"
+
+#include "qvdatalib/QVDOMemRecords.h"
+#include "qvplatform/carray.h"
+#include "qvplatform/gdi.h"
+#include "qvplatform/wnd.h"
+
+struct _QVTMTRACKITEM {
+    int nOrder = -1;
+    int nX = 0;
+    int nState = 0; // 0 outside the view, 1 shown, 2 selected
+    DWORD nStartSample = 0;
+    DWORD nEndSample = 0;
+    int nParam1 = 0;
+    int nParam2 = 0;
+    double dParam = 0.0;
+    int nKeyFlags = 0;
+};
+
+enum { ITEM_HIDDEN = 0, ITEM_SHOWN = 1, ITEM_SELECTED = 2 };
+
+typedef CArray<_QVTMTRACKITEM, _QVTMTRACKITEM> CQVTMItemArray;
+
+constexpr DWORD QV_NO_SAMPLE = 0xFFFFFFFF;
+
+class CQVTMTrackBase : public CWnd {
+public:
+    CQVTMTrackBase();
+    ~CQVTMTrackBase() override;
+
+    virtual void DrawTrack();
+    virtual void DrawCursor();
+    virtual BOOL InitResources();
+    virtual BOOL ReleaseResources() { return TRUE; }
+    virtual BOOL UpdateItems(int nMode);
+    virtual int HitTest(CPoint* pPoint);
+
+    BOOL CreateTrackWindow(CWnd* pFrame, const CRect& rect);
+    void SetFrame(CQVTMFrameEventInterface* pFrame) { m_pFrame = pFrame; }
+    void Resize(const CRect& rect);
+    void Place(const CRect& rect);
+    void PrepareCache(int nMode);
+    void GetSelectedRange(int& nFirst, int& nLast) const;
+    int FindItemAtSample(DWORD dwSample, int nLimit) const;
+    void DrawOverlap();
+    void DrawPlayLine(CDC* pDC);
+    void DrawMotionClipOverlay();
+
+    // Recomputes the drawing size and range from the client rectangle and the pushed window.
+    void UpdateDrawMetrics();
+    // Pixel x of a sample for drawing, -1 before the view; never beyond the client's right.
+    int SampleToX(DWORD dwSample) const;
+    // Sample under a pixel x, for the mouse.
+    DWORD XToSample(int x) const;
+    // Pixel x of an item start; negative before the view.
+    int ItemX(DWORD dwSample) const;
+
+    int m_nTrackIndex = 0;
+    BOOL m_bRedraw = TRUE;
+    HDC m_hMemDC = nullptr;
+    HBITMAP m_hMemBitmap = nullptr;
+    HGDIOBJ m_hOldMemBitmap = nullptr;
+    RECT m_rcClient = {};
+    HDC m_hCacheDC = nullptr;
+    HBITMAP m_hCacheBitmap = nullptr;
+    HGDIOBJ m_hOldCacheBitmap = nullptr;
+    DWORD m_nStartSample = 0;
+    DWORD m_nEndSample = 0;
+    DWORD m_nSelStart = QV_NO_SAMPLE;
+    DWORD m_nSelEnd = QV_NO_SAMPLE;
+    BOOL m_bAutoScroll = FALSE;
+    BOOL m_bActive = FALSE;
+    int m_nScrollDir = 0;
+    DWORD m_nOverlapPos = QV_NO_SAMPLE;
+    _QVDOMemClip* m_pClip = nullptr;
+    CResourceDLL* m_pResource = nullptr;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    DWORD m_nDrawStart = 0;
+    DWORD m_nDrawEnd = 0;
+    int m_nDrawRange = 0;
+    int m_nSelX1 = 0;
+    int m_nSelX2 = 0;
+    int m_nHitItem = -1;
+    int m_nHitItem2 = -1;
+    DWORD m_nPlayPos = 0;
+    BOOL m_bPlaying = FALSE;
+    BOOL m_bDragging = FALSE;
+    BOOL m_bDragMoved = FALSE;
+    POINT m_ptDragLast = {};
+    int m_nTrackHeight = 0;
+    BOOL m_bVisible = FALSE;
+    BOOL m_bLastVisible = FALSE;
+    BITMAP m_bmBack = {};
+    CDC* m_pBackDC = nullptr;
+    CDC* m_pSelBackDC = nullptr;
+    UINT m_nBackBitmapID = 0;
+    UINT m_nSelBackBitmapID = 0;
+    CBitmap* m_pBottomBitmap = nullptr;
+    COLORREF m_crPlayLine = 0;
+    COLORREF m_crCursor = 0;
+    int m_nClipAlpha = 0;
+    int m_nClipEdgeAlpha = 0;
+    COLORREF m_crClip = 0;
+    int m_nOverlapAlpha = 0;
+    COLORREF m_crOverlap = 0;
+    CQVTMFrameEventInterface* m_pFrame = nullptr;
+    CQVTMItemArray m_arrItems;
+
+protected:
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+
+    // A clip with audio is bound.
+    bool IsBound() const { return m_pClip && m_pClip->pWave; }
+    // Blends a band of colour over the off-screen picture, clipped to it.
+    void BlendBand(int x, int width, COLORREF color, int alpha);
+
+private:
+    void ReplaceOffscreenBitmaps();
+    void ReleaseOffscreen();
+
+    HBITMAP m_hBackBitmap = nullptr;
+    HBITMAP m_hSelBackBitmap = nullptr;
+    HGDIOBJ m_hOldBack = nullptr;
+    HGDIOBJ m_hOldSelBack = nullptr;
+    // One solid picture reused by every translucent band.
+    HDC m_hFillDC = nullptr;
+    HBITMAP m_hFillBitmap = nullptr;
+    HGDIOBJ m_hOldFillBitmap = nullptr;
+    COLORREF m_crFill = CLR_INVALID;
+};
