@@ -129,6 +129,8 @@ BOOL CQVTMTrackBase::CreateTrackWindow(CWnd* pFrame, const CRect& rect) {
     m_hOldCacheBitmap = SelectObject(m_hCacheDC, m_hCacheBitmap);
     if (pDC)
         ReleaseDC(pDC);
+    m_nWidth = m_rcClient.right - m_rcClient.left;
+    m_nHeight = m_rcClient.bottom - m_rcClient.top;
     return TRUE;
 }
 
