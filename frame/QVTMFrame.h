@@ -84,6 +84,27 @@ public:
     void OnScroll(DWORD dwStart, DWORD dwEnd) override;
     void OnResetScroll(DWORD dwStart, DWORD dwLength) override;
 
+    // Selection, play and overlap position.
+    void OnSelectStart(int nTrack, DWORD dwSample, BOOL bSilent) override;
+    void OnSelectEnd(int nTrack, DWORD dwSample, BOOL bSilent) override;
+    void OnSelectRelease(int nTrack, BOOL bKeep) override;
+    void OnSelectTrackItems(int nTrack, int nFirst, int nLast) override;
+    void OnTrackPosition(int nTrack, DWORD dwSample) override;
+    void OnRelease(int nTrack) override;
+    void GetPlayPosition(DWORD& dwPos);
+    BOOL SetPlayPosition(int nMs);
+    BOOL SetOverlapPosition(int nMs);
+    void CopyGraph(UINT nMode);
+    BOOL GetOSSelection(int& nStartMs, int& nEndMs);
+    BOOL SetOSSelection(int nStartMs, int nEndMs);
+    BOOL GetTrackSelection(UINT nTrack, int& nStartMs, int& nEndMs);
+    void GetFirstAndLastSelectedItemID(UINT nTrack, int& nFirst, int& nLast,
+                                       CArray<int, int>* pStates);
+
+    // Header column and its z-order button.
+    void SetZOrderBtn(int nFront);
+    BOOL ZOrderBtnHitTest(CPoint& pt);
+
     // Host events.
     void RegistInterface(CQVTMEventInterface* pInterface);
     int OnEvent(UINT nCode, long lArg1, DWORD dwArg2, long lArg3) override;
@@ -130,6 +151,11 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnPaint() override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
 
 private:
     CQVTMOSWave* Wave() const;
@@ -145,8 +171,15 @@ private:
     // UpdateItems(nMode) on every row, the motion clip row last.
     void RefreshItems(int nMode);
     void ClearSelections();
+    // Clears every range and makes nTrack the only active row; its item states survive the
+    // rebuild, the others follow the (empty) selection.
+    void ActivateOnly(int nTrack);
+    void RefreshItemsFocused(int nTrack);
     // After a clip was applied or dropped: select it and put the caret after it.
     void SelectAfterNewClip();
     void EdgeDrag(int nMode, int nFrom, int nTo);
     void EndZoom();
+    CRect ZOrderButtonRect();
+    // Ends the hover look of the z-order button.
+    void EndHover();
 };

@@ -13,6 +13,8 @@ void CQVTMFrame::RegistInterface(CQVTMEventInterface* pInterface) {
 int CQVTMFrame::OnEvent(UINT nCode, long lArg1, DWORD dwArg2, long lArg3) {
     if (!IsEditable())
         return 0;
+    if (nCode == TMEV_WAVE_MARKER_DRAG || nCode == TMEV_WAVE_MARKER_DROP)
+        SetOSSelection((int)lArg1, (int)lArg1);
     if (nCode == TMEV_COMIC_SWITCH_TRACK) {
         if (lArg1 == TRACK_COMIC && !m_pTrack[TRACK_COMIC_EX]->m_bVisible)
             return 0;
