@@ -137,14 +137,13 @@ QVBrushData* qvBrush(HGDIOBJ h) {
 QVImageListObject* qvImageList(HIMAGELIST h) {
     if (!h)
         return nullptr;
-    auto* p = reinterpret_cast<QVImageListObject*>(h);
-    return Reg().imageLists.count(p) ? p : nullptr;
+    return Reg().imageLists.count(h) ? h : nullptr;
 }
 
 HIMAGELIST qvRegisterImageList(std::unique_ptr<QVImageListObject> list) {
     QVImageListObject* raw = list.release();
     Reg().imageLists.insert(raw);
-    return reinterpret_cast<HIMAGELIST>(raw);
+    return raw;
 }
 
 bool qvDestroyImageList(HIMAGELIST h) {
