@@ -35,17 +35,17 @@ void FormatInto(std::wstring& out, LPCWSTR fmt, va_list ap) {
             out += *p;
             continue;
         }
-        const wchar_t* specStart = p;
+        const wchar_t* patternStart = p;
         ++p;
         if (*p == L'%') {
             out += L'%';
             continue;
         }
-        std::string spec = "%";
+        std::string pattern = "%";
         bool left = false;
         while (*p && wcschr(L"-+ #0", *p)) {
             left |= *p == L'-';
-            spec += (char)*p++;
+            pattern += (char)*p++;
         }
         int width = -1, precision = -1;
         if (*p == L'*') {
@@ -53,29 +53,29 @@ void FormatInto(std::wstring& out, LPCWSTR fmt, va_list ap) {
             if (width < 0) {
                 left = true;
                 width = -width;
-                spec += '-';
+                pattern += '-';
             }
-            spec += std::to_string(width);
+            pattern += std::to_string(width);
             ++p;
         } else if (iswdigit(*p)) {
             width = 0;
             while (iswdigit(*p)) {
                 width = width * 10 + (*p - L'0');
-                spec += (char)*p++;
+                pattern += (char)*p++;
             }
         }
         if (*p == L'.') {
-            spec += '.';
+            pattern += '.';
             ++p;
             precision = 0;
             if (*p == L'*') {
                 precision = va_arg(ap, int);
-                spec += std::to_string(precision < 0 ? 0 : precision);
+                pattern += std::to_string(precision < 0 ? 0 : precision);
                 ++p;
             } else {
                 while (iswdigit(*p)) {
                     precision = precision * 10 + (*p - L'0');
-                    spec += (char)*p++;
+                    pattern += (char)*p++;
                 }
             }
         }
@@ -118,28 +118,28 @@ void FormatInto(std::wstring& out, LPCWSTR fmt, va_list ap) {
             char conv = (char)*p;
             bool isSigned = conv == 'd' || conv == 'i';
             if (sizeMod || longs >= 2) {
-                spec += "ll";
-                spec += conv;
+                pattern += "ll";
+                pattern += conv;
                 if (isSigned)
-                    snprintf(buf, sizeof buf, spec.c_str(),
+                    snprintf(buf, sizeof buf, pattern.c_str(),
                              sizeMod ? (long long)va_arg(ap, ptrdiff_t) : va_arg(ap, long long));
                 else
-                    snprintf(buf, sizeof buf, spec.c_str(),
+                    snprintf(buf, sizeof buf, pattern.c_str(),
                              sizeMod ? (unsigned long long)va_arg(ap, size_t)
                                      : va_arg(ap, unsigned long long));
             } else if (longs == 1) {
-                spec += 'l';
-                spec += conv;
+                pattern += 'l';
+                pattern += conv;
                 if (isSigned)
-                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(ap, long));
+                    snprintf(buf, sizeof buf, pattern.c_str(), va_arg(ap, long));
                 else
-                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(ap, unsigned long));
+                    snprintf(buf, sizeof buf, pattern.c_str(), va_arg(ap, unsigned long));
             } else {
-                spec += conv;
+                pattern += conv;
                 if (isSigned)
-                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(ap, int));
+                    snprintf(buf, sizeof buf, pattern.c_str(), va_arg(ap, int));
                 else
-                    snprintf(buf, sizeof buf, spec.c_str(), va_arg(ap, unsigned int));
+                    snprintf(buf, sizeof buf, pattern.c_str(), va_arg(ap, unsigned int));
             }
             AppendNarrow(out, buf);
             break;
@@ -150,14 +150,14 @@ void FormatInto(std::wstring& out, LPCWSTR fmt, va_list ap) {
         case L'G':
         case L'e':
         case L'E': {
-            spec += (char)*p;
-            snprintf(buf, sizeof buf, spec.c_str(), va_arg(ap, double));
+            pattern += (char)*p;
+            snprintf(buf, sizeof buf, pattern.c_str(), va_arg(ap, double));
             AppendNarrow(out, buf);
             break;
         }
         default:
             // Unknown conversion: copy it through rather than guess at its argument.
-            out.append(specStart, (size_t)(p - specStart) + (*p ? 1 : 0));
+            out.append(patternStart, (size_t)(p - patternStart) + (*p ? 1 : 0));
             if (!*p)
                 return;
             break;
