@@ -30,5 +30,9 @@ QVP_API HDC qvCreateSurfaceDC(QVSurface* surface, POINT origin, RECT clip);
 // A bitmap object holding a copy of the given pixels (24-bit picture from a resource or a file).
 QVP_API HBITMAP qvCreateBitmapFromPixels(int width, int height, const COLORREF* pixels);
 
+// A bitmap object from PNG data in memory (24-bit picture); NULL for data that is not a PNG or
+// holds a picture too large for the layer.
+QVP_API HBITMAP qvDecodePng(const void* data, size_t size);
+
 // The pixels of a bitmap object, NULL for a handle that is not a bitmap.
 QVP_API QVSurface* qvBitmapSurface(HBITMAP bitmap);

@@ -98,6 +98,33 @@ struct BITMAP {
     LPVOID bmBits;
 };
 
+// The objects behind drawing handles belong to the layer. Only their family tree is public, so
+// that bitmap, pen, brush and font handles convert to HGDIOBJ.
+struct QVGdiObject {
+    QVGdiObject(const QVGdiObject&) = delete;
+    QVGdiObject& operator=(const QVGdiObject&) = delete;
+
+protected:
+    QVGdiObject() = default;
+    ~QVGdiObject() = default;
+};
+struct QVBitmapObject : QVGdiObject {
+protected:
+    QVBitmapObject() = default;
+};
+struct QVPenObject : QVGdiObject {
+protected:
+    QVPenObject() = default;
+};
+struct QVBrushObject : QVGdiObject {
+protected:
+    QVBrushObject() = default;
+};
+struct QVFontObject : QVGdiObject {
+protected:
+    QVFontObject() = default;
+};
+
 // Handle-level drawing. A NULL or wrong handle is refused with the failure value (FALSE, NULL,
 // 0 or CLR_INVALID) and changes nothing.
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
@@ -129,7 +156,10 @@ QVP_API COLORREF GetPixel(HDC hdc, int x, int y);
 QVP_API COLORREF SetTextColor(HDC hdc, COLORREF color);
 QVP_API COLORREF SetBkColor(HDC hdc, COLORREF color);
 QVP_API int SetBkMode(HDC hdc, int mode);
+// Returns the height of the text. count -1: up to the terminating NUL.
 QVP_API int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rc, UINT format);
+// One line with its top-left corner at (x, y); no prefix or line-break processing.
+QVP_API BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
 QVP_API BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
 QVP_API BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm);
 QVP_API int GetDeviceCaps(HDC hdc, int index);
