@@ -31,9 +31,9 @@ struct Mouth {
 
 // Index = viseme code.
 constexpr Mouth kMouths[16] = {
-    {9.0, 2.6, 2.8, false, 0, 0, 0, 0, 0, 0, kFlatSeam},           // rest
-    {8.0, 2.0, 2.1, false, 0, 0, 0, 0, 0, 0, kPressedSeam},        // B M P
-    {9.0, 2.7, 2.3, false, 6.0, 1.3, 0.5, 2.0, 0, 0, kNoSeam},     // F V
+    {9.0, 3.0, 3.2, false, 0, 0, 0, 0, 0, 0, kFlatSeam},           // rest
+    {8.0, 2.5, 2.6, false, 0, 0, 0, 0, 0, 0, kPressedSeam},        // B M P
+    {9.0, 3.1, 2.8, false, 6.0, 1.3, 0.5, 2.0, 0, 0, kNoSeam},     // F V
     {9.5, 2.9, 3.0, false, 6.5, 1.5, 1.5, 0.8, 0.8, 3, kNoSeam},   // TH
     {9.5, 5.3, 5.4, false, 7.0, 2.9, 3.2, 1.0, 0, 1, kNoSeam},     // A
     {11.0, 3.7, 3.9, false, 8.5, 1.7, 1.9, 1.3, 1.0, 0, kNoSeam},  // E
@@ -46,7 +46,7 @@ constexpr Mouth kMouths[16] = {
     {8.0, 4.1, 4.3, true, 5.0, 1.9, 1.9, 1.9, 1.9, 0, kNoSeam},    // CH J SH
     {7.5, 3.9, 4.1, true, 4.0, 1.6, 1.9, 1.0, 0, 0, kNoSeam},      // R
     {6.2, 4.5, 4.5, true, 3.2, 2.4, 2.4, 0.9, 0, 0, kNoSeam},      // Q
-    {11.0, 2.6, 2.8, false, 0, 0, 0, 0, 0, 0, kSmileSeam},         // closed smile
+    {11.0, 3.0, 3.2, false, 0, 0, 0, 0, 0, 0, kSmileSeam},         // closed smile
 };
 
 double Profile(double u, bool round) {
@@ -76,10 +76,10 @@ bool InOpening(const Mouth& m, double x, double y) {
 }
 
 void DrawMouth(Canvas& c, const Mouth& m) {
-    const COLORREF outline = RGB(122, 38, 52);
+    const COLORREF outline = RGB(108, 28, 44);
     c.Shape([&](double x, double y) { return InLips(m, x, y, 0); }, outline);
     c.Shape([&](double x, double y) { return InLips(m, x, y, 0.9); },
-            [&](int, int y) { return y < kCy ? RGB(186, 78, 92) : RGB(212, 106, 116); });
+            [&](int, int y) { return y < kCy ? RGB(178, 62, 80) : RGB(206, 92, 106); });
     if (m.openHalfWidth > 0) {
         c.Shape([&](double x, double y) { return InOpening(m, x, y); }, RGB(62, 18, 28));
         const COLORREF teeth = RGB(246, 242, 232);
