@@ -1,6 +1,7 @@
 #include "QVTMFrame.h"
 
 #include "support/WaveData.h"
+#include "tracks/QVTMTrackBase.h"
 
 bool CQVTMFrame::IsEditable() const {
     return HasAudio() && GetDurationMs(m_pClip->pWave) >= 10.0f;

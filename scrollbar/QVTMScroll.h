@@ -8,7 +8,7 @@
 #include "qvplatform/gdi.h"
 #include "qvplatform/wnd.h"
 
-class CQVTMScroll : public CWnd {
+class QV_EXPORT CQVTMScroll : public CWnd {
 public:
     // Drag modes, which are also the zone codes of a pointer x.
     enum { ZONE_NONE = 0, ZONE_PAGE_LEFT, ZONE_LEFT_EDGE, ZONE_THUMB, ZONE_RIGHT_EDGE, ZONE_PAGE_RIGHT };

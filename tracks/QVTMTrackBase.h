@@ -30,7 +30,7 @@ typedef CArray<_QVTMTRACKITEM, _QVTMTRACKITEM> CQVTMItemArray;
 
 constexpr DWORD QV_NO_SAMPLE = 0xFFFFFFFF;
 
-class CQVTMTrackBase : public CWnd {
+class QV_EXPORT CQVTMTrackBase : public CWnd {
 public:
     CQVTMTrackBase();
     ~CQVTMTrackBase() override;

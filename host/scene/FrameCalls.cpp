@@ -91,6 +91,66 @@ const std::map<std::string, Call>& Calls() {
          [](CSceneContext& s, const Args& a) {
              Result(s, "OnEvent") << s.Frame().OnEvent((UINT)D(a, 1), L(a, 2), D(a, 3), L(a, 4));
          }},
+        {"GetPlayPosition",
+         [](CSceneContext& s, const Args&) {
+             DWORD pos = 0;
+             s.Frame().GetPlayPosition(pos);
+             Result(s, "GetPlayPosition") << pos;
+         }},
+        {"SetPlayPosition",
+         [](CSceneContext& s, const Args& a) {
+             Result(s, "SetPlayPosition") << s.Frame().SetPlayPosition(I(a, 1));
+         }},
+        {"SetOverlapPosition",
+         [](CSceneContext& s, const Args& a) {
+             Result(s, "SetOverlapPosition") << s.Frame().SetOverlapPosition(I(a, 1));
+         }},
+        {"CopyGraph", [](CSceneContext& s, const Args& a) { s.Frame().CopyGraph((UINT)D(a, 1)); }},
+        {"GetOSSelection",
+         [](CSceneContext& s, const Args&) {
+             int start = 0, end = 0;
+             BOOL ok = s.Frame().GetOSSelection(start, end);
+             Result(s, "GetOSSelection") << ok << start << end;
+         }},
+        {"SetOSSelection",
+         [](CSceneContext& s, const Args& a) {
+             Result(s, "SetOSSelection") << s.Frame().SetOSSelection(I(a, 1), I(a, 2));
+         }},
+        {"GetTrackSelection",
+         [](CSceneContext& s, const Args& a) {
+             int start = 0, end = 0;
+             BOOL ok = s.Frame().GetTrackSelection((UINT)D(a, 1), start, end);
+             Result(s, "GetTrackSelection") << ok << start << end;
+         }},
+        {"GetFirstAndLastSelectedItemID",
+         [](CSceneContext& s, const Args& a) {
+             int first = -1, last = -1;
+             CArray<int, int> states;
+             s.Frame().GetFirstAndLastSelectedItemID((UINT)D(a, 1), first, last, &states);
+             Result r(s, "GetFirstAndLastSelectedItemID");
+             r << first << last << states.GetSize();
+             for (int i = 0; i < states.GetSize(); ++i)
+                 r << states[i];
+         }},
+        {"OnSelectStart",
+         [](CSceneContext& s, const Args& a) { s.Frame().OnSelectStart(I(a, 1), D(a, 2), I(a, 3)); }},
+        {"OnSelectEnd",
+         [](CSceneContext& s, const Args& a) { s.Frame().OnSelectEnd(I(a, 1), D(a, 2), I(a, 3)); }},
+        {"OnSelectRelease",
+         [](CSceneContext& s, const Args& a) { s.Frame().OnSelectRelease(I(a, 1), I(a, 2)); }},
+        {"OnSelectTrackItems",
+         [](CSceneContext& s, const Args& a) {
+             s.Frame().OnSelectTrackItems(I(a, 1), I(a, 2), I(a, 3));
+         }},
+        {"OnTrackPosition",
+         [](CSceneContext& s, const Args& a) { s.Frame().OnTrackPosition(I(a, 1), D(a, 2)); }},
+        {"OnRelease", [](CSceneContext& s, const Args& a) { s.Frame().OnRelease(I(a, 1)); }},
+        {"SetZOrderBtn", [](CSceneContext& s, const Args& a) { s.Frame().SetZOrderBtn(I(a, 1)); }},
+        {"ZOrderBtnHitTest",
+         [](CSceneContext& s, const Args& a) {
+             CPoint pt(I(a, 1), I(a, 2));
+             Result(s, "ZOrderBtnHitTest") << s.Frame().ZOrderBtnHitTest(pt);
+         }},
         {"GetClipNameList",
          [](CSceneContext& s, const Args&) {
              CStringArray names;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 namespace {
-std::string Run(const std::string& script, int* status = nullptr) {
+std::string RunScript(const std::string& script, int* status = nullptr) {
     std::istringstream in(script);
     std::ostringstream out;
     int rc = RunScene(in, out);
@@ -16,7 +16,7 @@ std::string Run(const std::string& script, int* status = nullptr) {
 
 TEST(SceneRunner, PrintsTheRecordsOfEachLine) {
     int status = -1;
-    const std::string out = Run("audio 44100 16 2 5000\n"
+    const std::string out = RunScript("audio 44100 16 2 5000\n"
                                 "register\n"
                                 "bind\n"
                                 "call GetEndSample\n"
@@ -46,7 +46,7 @@ TEST(SceneRunner, PrintsTheRecordsOfEachLine) {
 
 TEST(SceneRunner, BadLinesAreReportedAndTheRunGoesOn) {
     int status = 0;
-    const std::string out = Run("# comment\n"
+    const std::string out = RunScript("# comment\n"
                                 "frobnicate\n"
                                 "audio 44100 16 2 nonsense\n"
                                 "key nowhere 100\n"

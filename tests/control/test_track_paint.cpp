@@ -89,7 +89,7 @@ TEST_F(TrackPaintTest, CursorLineOnlyOnTheActiveRow) {
 TEST_F(TrackPaintTest, TinyRowWithSelectionIsFilledDarkGrey) {
     CreateFrame(130, 300); // rows of 10 pixels
     BindAudio(8800);
-    SelectWave(0, 30000);
+    SelectWave(0, 200000);
     EXPECT_EQ(WavePixel(5, 5), RGB(15, 15, 15));
     EXPECT_EQ(WavePixel(0, 5), RGB(0, 0, 0)); // the outline of the current pen
 }
