@@ -118,10 +118,16 @@ void qvDestroyWindow(HWND h) {
     bool wasVisible = qvIsVisible(h);
     std::vector<HWND> tree;
     CollectTree(h, tree);
-    for (HWND w : tree)
-        qvWindow(w)->destroying = true;
-    // Parents hear of it before their children; a handler may delete any of these objects.
+    // A window already being destroyed (a handler destroying an ancestor) has heard of it.
+    std::vector<HWND> notify;
     for (HWND w : tree) {
+        QVWindowObject* x = qvWindow(w);
+        if (!x->destroying)
+            notify.push_back(w);
+        x->destroying = true;
+    }
+    // Parents hear of it before their children; a handler may delete any of these objects.
+    for (HWND w : notify) {
         if (CWnd* wnd = qvWnd(w))
             QVWndAccess::Destroy(wnd);
     }

@@ -130,3 +130,18 @@ TEST_F(WndTest, TimersAndPaintsRunWhileAPopupMenuIsOpen) {
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner), 1);
     EXPECT_EQ(log, (Log{"owner timer 200 @100", "owner timer 200 @200", "owner paint"}));
 }
+
+TEST_F(WndTest, MessageBoxesAreRecordedAndAnsweredWithTheFirstButton) {
+    std::vector<std::string> seen;
+    OnMessageBox([&](const MessageBoxRecord& r) { seen.push_back(r.text.Utf8()); });
+    EXPECT_EQ(AfxMessageBox(L"Ole Register Drop Target Failed", MB_OK), IDOK);
+    EXPECT_EQ(host->MessageBox(L"Sure?", L"Title", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(AfxMessageBox(nullptr), IDOK);
+    auto boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, L"Ole Register Drop Target Failed");
+    EXPECT_TRUE(boxes[0].caption.IsEmpty());
+    EXPECT_EQ(boxes[1].caption, L"Title");
+    EXPECT_EQ(boxes[1].type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ole Register Drop Target Failed", "Sure?", ""}));
+}

@@ -84,3 +84,15 @@ TEST_F(WndTest, WindowDestroyedByItsOwnTimerStopsCleanly) {
     EXPECT_EQ(otherLog, (Log{"b timer 1 @10"}));
     EXPECT_EQ(a.m_hWnd, nullptr);
 }
+
+TEST_F(WndTest, ClockNeverGoesBackWhenAHandlerAdvancesIt) {
+    Probe a(log, "a");
+    ASSERT_TRUE(a.CreateChild(host, CRect(0, 0, 10, 10)));
+    a.onTimer = [](Probe& w) {
+        w.KillTimer(1);
+        Advance(500); // as a modal loop opened here would
+    };
+    a.SetTimer(1, 10, nullptr);
+    Advance(100);
+    EXPECT_EQ(Now(), 510u);
+}

@@ -88,16 +88,19 @@ TEST_F(WndTest, SizesBelowZeroBecomeZeroAndSizeChangesAreReported) {
 }
 
 TEST_F(WndTest, DestroyingAParentDestroysItsChildrenParentFirst) {
-    Probe outer(log, "outer");
+    Probe grand(log, "grand"), outer(log, "outer");
     auto* inner = new Probe(log, "inner");
-    ASSERT_TRUE(outer.CreateChild(host, CRect(0, 0, 50, 50)));
+    ASSERT_TRUE(grand.CreateChild(host, CRect(0, 0, 80, 80)));
+    ASSERT_TRUE(outer.CreateChild(&grand, CRect(0, 0, 50, 50)));
     ASSERT_TRUE(inner->CreateChild(&outer, CRect(0, 0, 10, 10)));
     EXPECT_EQ(inner->GetParent(), &outer);
+    inner->onDestroy = [&](Probe&) { grand.DestroyWindow(); }; // an ancestor, mid-destroy
     outer.DestroyWindow();
     EXPECT_EQ(inner->m_hWnd, nullptr);
+    EXPECT_EQ(grand.m_hWnd, nullptr);
     EXPECT_FALSE(outer.DestroyWindow());
     delete inner;
-    EXPECT_EQ(log, (Log{"outer destroy", "inner destroy"}));
+    EXPECT_EQ(log, (Log{"outer destroy", "inner destroy", "grand destroy"}));
 }
 
 TEST_F(WndTest, DeletingAWindowObjectFromItsOwnHandlerIsHarmless) {

@@ -27,7 +27,7 @@ public:
     }
 
     // Runs instead of the default once a handler named here is reached.
-    std::function<void(Probe&)> onLButtonDown, onTimer, onPaint;
+    std::function<void(Probe&)> onLButtonDown, onTimer, onPaint, onDestroy;
     std::function<BOOL(MSG*)> preTranslate;
 
     BOOL PreTranslateMessage(MSG* msg) override {
@@ -44,7 +44,11 @@ protected:
         s += (f & MK_CONTROL) ? "C" : "";
         return s.empty() ? "-" : s;
     }
-    void OnDestroy() override { Add("destroy"); }
+    void OnDestroy() override {
+        Add("destroy");
+        if (onDestroy)
+            onDestroy(*this);
+    }
     void OnPaint() override {
         Add("paint");
         if (onPaint)

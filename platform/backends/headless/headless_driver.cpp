@@ -123,7 +123,8 @@ void Advance(ULONGLONG ms) {
         qvProcessPaints();
         qvFireNextTimer(backend.clock);
     }
-    backend.clock = target;
+    // A handler may have advanced the clock itself (a menu loop inside it): never go back.
+    backend.clock = std::max(backend.clock, target);
 }
 
 void ProcessPending() {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Windows: a tree of rectangles per top-level surface, with painting, input routing, capture,
+// The window tree: rectangles per top-level surface, with painting, input routing, capture,
 // focus and timers. Handlers are virtual member functions; the base handler is the default
 // processing.
 
