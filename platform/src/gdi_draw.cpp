@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -33,8 +34,8 @@ std::vector<COLORREF>& RowBuffer() {
 }
 
 // Copies or blends a block. Op(src, dst, n) combines n contiguous source pixels into the
-// destination row.
-template <class Op>
+// destination row; kCopy says it is a plain copy.
+template <bool kCopy, class Op>
 BOOL Transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
               Op op) {
     QVDCObject* dst = qvDC(hdst);
@@ -75,11 +76,22 @@ BOOL Transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
         return TRUE;
     }
 
+    // Source columns of the destination pixels, and the same as runs of equal columns: a
+    // stretched background is a few long runs, filled rather than gathered.
     thread_local std::vector<int> cols;
+    thread_local std::vector<std::pair<int, int>> runs;
     thread_local std::vector<COLORREF> snapshot;
     cols.resize((size_t)n);
-    for (int64_t i = i0; i < i1; ++i)
-        cols[(size_t)(i - i0)] = (int)(ssx + i * sw / w);
+    runs.clear();
+    for (int64_t i = i0; i < i1; ++i) {
+        int col = (int)(ssx + i * sw / w);
+        cols[(size_t)(i - i0)] = col;
+        if (!runs.empty() && runs.back().second == col)
+            ++runs.back().first;
+        else
+            runs.emplace_back(1, col);
+    }
+    const bool fillRuns = runs.size() * 8 <= (size_t)n;
     // Rows read from the surface being written are taken from a copy of the source area.
     const COLORREF* base = ss.pixels.data();
     int64_t stride = ss.width, baseX = 0, baseY = 0;
@@ -95,23 +107,69 @@ BOOL Transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
         baseX = left;
         baseY = top;
     }
+    auto build = [&](int64_t srow, COLORREF* out) {
+        const COLORREF* s = base + (srow - baseY) * stride - baseX;
+        if (fillRuns) {
+            for (const auto& [len, col] : runs) {
+                qvFillPixels(out, (size_t)len, s[col]);
+                out += len;
+            }
+        } else {
+            for (int i = 0; i < n; ++i)
+                out[i] = s[cols[(size_t)i]];
+        }
+    };
     buf.resize((size_t)n);
     int64_t lastRow = -1;
+    const COLORREF* lastOut = nullptr;
     for (int64_t j = j0; j < j1; ++j) {
         int64_t srow = ssy + j * sh / h;
-        if (srow != lastRow) {
-            const COLORREF* s = base + (srow - baseY) * stride - baseX;
-            for (int i = 0; i < n; ++i)
-                buf[(size_t)i] = s[cols[(size_t)i]];
-            lastRow = srow;
+        COLORREF* d = ds.Row((int)(dy + j)) + (dx + i0);
+        if constexpr (kCopy) {
+            // Copies go straight to the destination; a repeated source row copies the row
+            // made just before.
+            if (srow == lastRow)
+                std::memcpy(d, lastOut, (size_t)n * sizeof(COLORREF));
+            else
+                build(srow, d);
+            lastOut = d;
+        } else {
+            if (srow != lastRow)
+                build(srow, buf.data());
+            op(buf.data(), d, n);
         }
-        op(buf.data(), ds.Row((int)(dy + j)) + (dx + i0), n);
+        lastRow = srow;
     }
     return TRUE;
 }
 
 void CopyRun(const COLORREF* s, COLORREF* d, int n) {
     std::memmove(d, s, (size_t)n * sizeof(COLORREF));
+}
+
+// qvBlend over a run, four pixels at a time where SSE2 is there: channels widen to 16 bits,
+// where src * a + dst * (255 - a) + 127 <= 65152 cannot overflow.
+void BlendRun(const COLORREF* s, COLORREF* d, int n, uint32_t a) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i bias = _mm_set1_epi16(127);
+    const __m128i va = _mm_set1_epi16((short)a), vna = _mm_set1_epi16((short)(255 - a));
+    auto mix = [&](__m128i sv, __m128i dv) {
+        __m128i t =
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sv, va), _mm_mullo_epi16(dv, vna)), bias);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i lo = mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+        __m128i hi = mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = qvBlend(s[i], d[i], a);
 }
 
 // Marks one pen position: a single pixel, or a square as wide as the pen.
@@ -261,14 +319,14 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
     if (rop != SRCCOPY)
         return FALSE;
-    return Transfer(dst, x, y, w, h, src, sx, sy, w, h, CopyRun);
+    return Transfer<true>(dst, x, y, w, h, src, sx, sy, w, h, CopyRun);
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                 DWORD rop) {
     if (rop != SRCCOPY)
         return FALSE;
-    return Transfer(dst, x, y, w, h, src, sx, sy, sw, sh, CopyRun);
+    return Transfer<true>(dst, x, y, w, h, src, sx, sy, sw, sh, CopyRun);
 }
 
 BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
@@ -277,13 +335,10 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
         return FALSE;
     const uint32_t a = blend.SourceConstantAlpha;
     if (a == 255)
-        return Transfer(dst, x, y, w, h, src, sx, sy, sw, sh, CopyRun);
+        return Transfer<true>(dst, x, y, w, h, src, sx, sy, sw, sh, CopyRun);
     if (a == 0)
-        return Transfer(dst, x, y, w, h, src, sx, sy, sw, sh,
-                        [](const COLORREF*, COLORREF*, int) {});
-    return Transfer(dst, x, y, w, h, src, sx, sy, sw, sh,
-                    [a](const COLORREF* s, COLORREF* d, int n) {
-                        for (int i = 0; i < n; ++i)
-                            d[i] = qvBlend(s[i], d[i], a);
-                    });
+        return Transfer<false>(dst, x, y, w, h, src, sx, sy, sw, sh,
+                               [](const COLORREF*, COLORREF*, int) {});
+    return Transfer<false>(dst, x, y, w, h, src, sx, sy, sw, sh,
+                           [a](const COLORREF* s, COLORREF* d, int n) { BlendRun(s, d, n, a); });
 }

@@ -137,14 +137,13 @@ QVBrushData* qvBrush(HGDIOBJ h) {
 QVImageListObject* qvImageList(HIMAGELIST h) {
     if (!h)
         return nullptr;
-    auto* p = reinterpret_cast<QVImageListObject*>(h);
-    return Reg().imageLists.count(p) ? p : nullptr;
+    return Reg().imageLists.count(h) ? h : nullptr;
 }
 
 HIMAGELIST qvRegisterImageList(std::unique_ptr<QVImageListObject> list) {
     QVImageListObject* raw = list.release();
     Reg().imageLists.insert(raw);
-    return reinterpret_cast<HIMAGELIST>(raw);
+    return raw;
 }
 
 bool qvDestroyImageList(HIMAGELIST h) {
@@ -173,9 +172,12 @@ bool qvCanvas(QVDCObject* dc, QVCanvas& out) {
 }
 
 void qvFillSurface(QVSurface& s, const RECT& r, COLORREF c) {
+    // One row is filled; the others are copies of it.
     size_t n = (size_t)(r.right - r.left);
-    for (int y = r.top; y < r.bottom; ++y)
-        std::fill_n(s.Row(y) + r.left, n, c);
+    COLORREF* first = s.Row(r.top) + r.left;
+    qvFillPixels(first, n, c);
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(s.Row(y) + r.left, first, n * sizeof(COLORREF));
 }
 
 HDC qvCreateSurfaceDC(QVSurface* surface, POINT origin, RECT clip) {

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class QVFontFace;
 
 enum class QVGdiKind { Bitmap, Pen, Brush, Font };
@@ -122,6 +126,19 @@ inline bool qvClipRect(int64_t l, int64_t t, int64_t r, int64_t b, const RECT& c
         return false;
     out = RECT{(LONG)l, (LONG)t, (LONG)r, (LONG)b};
     return true;
+}
+
+// Sets n pixels to one colour, four at a time where SSE2 is there (a plain loop of 32-bit
+// stores is not vectorised at the build's optimisation level).
+inline void qvFillPixels(COLORREF* p, size_t n, COLORREF c) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32((int)c);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i < n; ++i)
+        p[i] = c;
 }
 
 // Fills a clipped rectangle of surface pixels with one colour.

@@ -140,6 +140,25 @@ TEST(GdiObjects, SurfaceDCDrawsInWindowCoordinatesInsideItsClip) {
     DeleteObject(brush);
 }
 
+TEST(GdiObjects, AnEmptySurfaceTakesEveryCallHarmlessly) {
+    QVSurface empty;
+    HDC dc = qvCreateSurfaceDC(&empty, POINT{0, 0}, RECT{0, 0, 100, 100});
+    PixelCanvas src(4, 4);
+    RECT rc{0, 0, 10, 10};
+    HBRUSH brush = CreateSolidBrush(0);
+    EXPECT_EQ(FillRect(dc, &rc, brush), 1);
+    EXPECT_TRUE(Rectangle(dc, 0, 0, 5, 5));
+    EXPECT_TRUE(LineTo(dc, 50, 50));
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 4, 4, src.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(src.dc, 0, 0, 4, 4, dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 9, 9, src.dc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_GT(DrawTextW(dc, L"text", -1, &rc, DT_WORDBREAK), 0);
+    EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+    EXPECT_EQ(src.Count(RGB(0, 0, 0)), 16);
+    DeleteObject(brush);
+    DeleteDC(dc);
+}
+
 TEST(GdiObjects, BitmapFromPixelsIsAPicture) {
     const COLORREF px[6] = {1, 2, 3, 4, 5, 0xFF000006};
     HBITMAP bmp = qvCreateBitmapFromPixels(3, 2, px);

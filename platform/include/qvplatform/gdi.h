@@ -129,45 +129,92 @@ protected:
 // 0 or CLR_INVALID) and changes nothing.
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-// A memory DC; with NULL it is compatible with the screen. It starts with a 1 x 1 bitmap.
+// A memory DC; with NULL it is compatible with the screen. It starts with a shared 1 x 1
+// bitmap, a black solid pen, a white solid brush, a plain sans font of 13 pixels, black text on
+// an OPAQUE white background. DeleteDC frees the DC, not the objects selected into it.
 QVP_API HDC CreateCompatibleDC(HDC hdc);
 QVP_API BOOL DeleteDC(HDC hdc);
+// A 32-bit bitmap, black. A side of 0 or less, above 32768, or more than 2^26 pixels in all is
+// refused with NULL.
 QVP_API HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
+// Returns the object of the same kind selected before. A bitmap is selected into one DC at a
+// time (NULL when it is held by another) and never into a window DC.
 QVP_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
+// The handle dies at once. An object still selected into a DC lives on for that DC until it is
+// replaced or the DC is deleted, and is freed then; the DC's SelectObject then returns NULL for
+// it. Deleting the DC's default objects does nothing.
 QVP_API BOOL DeleteObject(HGDIOBJ obj);
-// Fills a BITMAP for a bitmap handle; returns the bytes written, 0 for other objects.
+// Fills a BITMAP for a bitmap handle (bmBitsPixel 32 for compatible bitmaps, 24 for pictures;
+// bmBits NULL); returns the bytes written, the size needed when out is NULL, 0 for other
+// objects.
 QVP_API int GetObject(HGDIOBJ obj, int size, LPVOID out);
+// PS_SOLID, PS_DOT or PS_NULL. A width of 1 or less is 1; wider pens mark squares that wide.
 QVP_API HPEN CreatePen(int style, int width, COLORREF color);
 QVP_API HBRUSH CreateSolidBrush(COLORREF color);
+// lfHeight < 0: character (em) height in pixels; > 0: cell height (ascent + descent); 0: 16
+// pixels of character height. lfWeight >= FW_BOLD picks the bold face, lfItalic the italic one.
+// The face name is matched through fontconfig, so "Arial" is its metric-compatible face
+// (Liberation Sans). lfWidth, lfEscapement, lfUnderline and lfStrikeOut are not used.
 QVP_API HFONT CreateFontIndirectW(const LOGFONTW* lf);
 
+// Block transfers clip to the destination (and a window DC's clip) and to the source; pixels
+// whose source lies outside it are left as they were. A negative size is refused with FALSE,
+// a zero size draws nothing. Source and destination may be the same DC.
+
 QVP_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
+// Nearest neighbour: destination pixel (x + i, y + j) takes source pixel
+// (sx + floor(i * sw / w), sy + floor(j * sh / h)).
 QVP_API BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw,
                         int sh, DWORD rop);
-// dst = (src * a + dst * (255 - a)) / 255 per channel, rounded to nearest (halves up).
+// Constant alpha only (AC_SRC_OVER, AlphaFormat 0; anything else is refused with FALSE):
+// dst = (src * a + dst * (255 - a) + 127) / 255 per channel in integers, which is the exact value
+// rounded to nearest (255 being odd, no value lies half-way). Differing sizes stretch as
+// StretchBlt does.
 QVP_API BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw,
                         int sh, BLENDFUNCTION blend);
+// Left and top edges inclusive, right and bottom exclusive. Returns 1, or 0 when refused.
 QVP_API int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);
+// The outline lies inside the rectangle (right and bottom exclusive): a solid pen of width p
+// covers the outer p columns and rows, a dotted pen the outer one; the brush fills the rest.
+// With PS_NULL the brush fills the whole rectangle.
 QVP_API BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 QVP_API BOOL MoveToEx(HDC hdc, int x, int y, POINT* old);
+// Draws from the current position to (x, y), leaving out the end point, and moves there. With
+// n the longer side, pixel i (0 <= i < n) lies i steps along the longer axis and
+// floor(i * shorter / n + 1/2) steps along the other. PS_DOT marks pixels 0, 2, 4 ... counted
+// from the start of each line; in OPAQUE mode the others take the background colour.
 QVP_API BOOL LineTo(HDC hdc, int x, int y);
 QVP_API COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 QVP_API COLORREF GetPixel(HDC hdc, int x, int y);
 QVP_API COLORREF SetTextColor(HDC hdc, COLORREF color);
 QVP_API COLORREF SetBkColor(HDC hdc, COLORREF color);
 QVP_API int SetBkMode(HDC hdc, int mode);
-// Returns the height of the text. count -1: up to the terminating NUL.
+// Text is drawn with FreeType, anti-aliased: glyph coverage is blended onto the surface in the
+// text colour as AlphaBlend blends. Advances are whole pixels without kerning, so a string's
+// width is the sum of its characters'. OPAQUE mode first fills each line's box (its width x the
+// font height) with the background colour. Without any installed font nothing is drawn and the
+// metrics are made from the size alone.
+//
+// DrawText lays out lines of the font height from rc->top: "\n" (or "\r\n") breaks lines unless
+// DT_SINGLELINE; DT_WORDBREAK wraps at spaces to the rectangle's width and breaks a word wider
+// than that between characters; DT_END_ELLIPSIS cuts a line too wide and ends it with "...";
+// DT_VCENTER and DT_BOTTOM apply with DT_SINGLELINE; '&' underlines the next character and "&&"
+// is '&' unless DT_NOPREFIX. The text is clipped to rc unless DT_NOCLIP. DT_CALCRECT draws
+// nothing and sets rc->right and rc->bottom to the widest line and the total height. Returns
+// the height of the text; count -1: up to the terminating NUL.
 QVP_API int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rc, UINT format);
 // One line with its top-left corner at (x, y); no prefix or line-break processing.
 QVP_API BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
 QVP_API BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
+// tmAveCharWidth is the face's own average advance (OS/2 table), else the width of "x".
 QVP_API BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm);
+// HORZRES and VERTRES: the size of what the DC draws on; BITSPIXEL 32; LOGPIXELSX/Y 96.
 QVP_API int GetDeviceCaps(HDC hdc, int index);
 
 // PNG files of bitmaps: 24-bit colour, no alpha. Load returns NULL for a missing or bad file.
 QVP_API HBITMAP qvLoadPng(const CString& path);
 QVP_API BOOL qvSavePng(HBITMAP bitmap, const CString& path);
-// PNG of a DC's current bitmap.
+// PNG of a DC's current bitmap, or of a window DC's whole surface.
 QVP_API BOOL qvSaveDCPng(HDC hdc, const CString& path);
 
 class QVP_API CGdiObject {
@@ -189,11 +236,13 @@ public:
 class QVP_API CBitmap : public CGdiObject {
 public:
     operator HBITMAP() const { return (HBITMAP)m_hObject; }
+    // A wrapper owned by the layer, as CDC::FromHandle.
     static CBitmap* FromHandle(HBITMAP h);
     // Loads a picture resource through the resource chain; FALSE when no module holds it.
     BOOL LoadBitmap(UINT id);
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
     int GetBitmap(BITMAP* bm) const { return GetObject(sizeof(BITMAP), bm); }
+    // The size in pixels.
     CSize GetBitmapDimension() const;
 };
 
@@ -233,7 +282,8 @@ public:
 
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
-    // A temporary wrapper owned by the layer and valid until the DC is deleted.
+    // A wrapper owned by the layer; NULL for a handle that is not a live DC. When the DC is
+    // deleted the wrapper loses its handle (calls through it fail) but stays valid memory.
     static CDC* FromHandle(HDC h);
     BOOL Attach(HDC h);
     HDC Detach();
@@ -253,6 +303,7 @@ public:
     BOOL AlphaBlend(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
                     BLENDFUNCTION blend);
     void FillRect(LPCRECT rc, CBrush* brush);
+    // Fills with the colour without touching the DC's background colour.
     void FillSolidRect(LPCRECT rc, COLORREF color);
     void FillSolidRect(int x, int y, int w, int h, COLORREF color);
     BOOL Rectangle(int l, int t, int r, int b);
@@ -285,7 +336,9 @@ constexpr UINT ILD_NORMAL = 0x0000;
 constexpr UINT ILD_TRANSPARENT = 0x0001;
 
 // Equal-sized images cut from bitmaps. Drawing treats the mask colour given when the images were
-// added (white for the control) as transparent; an index the list does not hold draws nothing.
+// added (white for the control) as transparent when the list was created with ILC_MASK (in
+// either style) or the style is ILD_TRANSPARENT; otherwise the image is copied whole. An index
+// the list does not hold draws nothing and returns FALSE.
 class QVP_API CImageList {
 public:
     CImageList() = default;
@@ -295,7 +348,8 @@ public:
 
     BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
     BOOL DeleteImageList();
-    // Adds every image of the bitmap (its width divided by cx); returns the first new index or
+    // Adds every image of the bitmap (its width divided by cx; columns left over are dropped,
+    // rows below cy are cut, missing rows take the mask colour); returns the first new index or
     // -1.
     int Add(CBitmap* bitmap, COLORREF mask);
     int GetImageCount() const;
