@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
-#include <vector>
 
 namespace {
 
@@ -38,17 +37,6 @@ COLORREF Shade(COLORREF c, double factor) {
 bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
     double u = (x - cx) / rx, v = (y - cy) / ry;
     return u * u + v * v <= 1.0;
-}
-
-bool InPolygon(double x, double y, const std::initializer_list<POINT>& pts) {
-    std::vector<POINT> p(pts);
-    bool inside = false;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-        double xi = p[i].x, yi = p[i].y, xj = p[j].x, yj = p[j].y;
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-            inside = !inside;
-    }
-    return inside;
 }
 
 bool InRoundRect(double x, double y, double left, double top, double right, double bottom,
@@ -153,23 +141,6 @@ void Canvas::CopyFrom(Canvas& src, int sx, int sy) {
 void Canvas::Line(double x0, double y0, double x1, double y1, double width, COLORREF c) {
     Shape([=](double x, double y) { return DistanceToSegment(x, y, x0, y0, x1, y1) <= width / 2; },
           c);
-}
-
-void Canvas::OutlineOpaque(COLORREF c) {
-    std::vector<bool> opaque((size_t)m_width * m_height);
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            opaque[(size_t)y * m_width + x] = At(x, y) != kKey;
-    auto solid = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < m_width && y < m_height && opaque[(size_t)y * m_width + x];
-    };
-    for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-            if (solid(x, y) &&
-                (!solid(x - 1, y) || !solid(x + 1, y) || !solid(x, y - 1) || !solid(x, y + 1)))
-                Set(x, y, c);
-        }
-    }
 }
 
 namespace {

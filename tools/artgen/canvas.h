@@ -21,9 +21,7 @@ class Canvas {
 public:
     Canvas(int width, int height, COLORREF ground, bool keyed = false);
 
-    int Width() const { return m_width; }
     int Height() const { return m_height; }
-    CDC& DC() { return m_dc; }
 
     COLORREF At(int x, int y) const;
     void Set(int x, int y, COLORREF c);
@@ -47,8 +45,6 @@ public:
     void Line(double x0, double y0, double x1, double y1, double width, COLORREF c);
     // Copies this picture's size worth of pixels from src at (sx, sy).
     void CopyFrom(Canvas& src, int sx, int sy);
-    // Outline of the picture's set of pixels that are not the key colour.
-    void OutlineOpaque(COLORREF c);
 
     // Text in the "Arial"-compatible face, em height in pixels, aligned by DrawText flags.
     void Text(const std::wstring& text, int emPixels, LONG weight, COLORREF c, RECT rc,
@@ -68,6 +64,5 @@ private:
 
 // Inside-tests that the rooms share.
 bool InEllipse(double x, double y, double cx, double cy, double rx, double ry);
-bool InPolygon(double x, double y, const std::initializer_list<POINT>& pts);
 bool InRoundRect(double x, double y, double left, double top, double right, double bottom,
                  double radius);
