@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.Utf8() << '"'; }
+
 // Records every event the control raises.
 class EventLog : public CQVTMEventInterface {
 public:
