@@ -77,7 +77,9 @@ public:
     void ZoomIn();
     void ZoomOut();
     void UnZoom();
+    void ZoomSel();
     void ZoomSel(int nStartMs, int nEndMs);
+    BOOL CanDoZoomSel();
     BOOL CanDoZoomIn();
     BOOL CanDoZoomOut();
     BOOL CanDoUnZoom();
@@ -179,6 +181,8 @@ private:
     void SelectAfterNewClip();
     void EdgeDrag(int nMode, int nFrom, int nTo);
     void EndZoom();
+    // Bar pixels of the wave row's selection ends; false for an empty range.
+    bool WaveSelectionPixels(int& ps, int& pe);
     CRect ZOrderButtonRect();
     // Ends the hover look of the z-order button.
     void EndHover();

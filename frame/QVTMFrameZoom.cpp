@@ -2,6 +2,9 @@
 
 #include "scrollbar/QVTMScroll.h"
 #include "support/WaveData.h"
+#include "tracks/QVTMTrackBase.h"
+
+#include <algorithm>
 
 namespace {
 constexpr float ZOOM_STEP_PERCENT = 5.0f;
@@ -54,6 +57,50 @@ void CQVTMFrame::UnZoom() {
     EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, x + w, m_pScroll->m_rcClient.right);
     m_pScroll->RenderBar();
     EndZoom();
+}
+
+bool CQVTMFrame::WaveSelectionPixels(int& ps, int& pe) {
+    const int64_t W = m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left;
+    const int64_t range = (int64_t)(m_pScroll->m_dwRangeMax - m_pScroll->m_dwRangeMin);
+    if (range <= 0)
+        return false;
+    const CQVTMTrackBase* wave = m_pTrack[TRACK_WAVE];
+    ps = (int)((int64_t)wave->m_nSelStart * W / range);
+    pe = (int)((int64_t)wave->m_nSelEnd * W / range);
+    return true;
+}
+
+BOOL CQVTMFrame::CanDoZoomSel() {
+    if (!HasAudio() || !IsEditable())
+        return FALSE;
+    int s = -1, e = -1;
+    if (!GetTrackSelection(TRACK_WAVE, s, e) || s == -1 || e == -1 || s == e)
+        return FALSE;
+    int ps, pe;
+    if (!WaveSelectionPixels(ps, pe))
+        return FALSE;
+    return std::max(ps, pe) - std::min(ps, pe) > m_pScroll->m_nMinThumbWidth;
+}
+
+void CQVTMFrame::ZoomSel() {
+    if (!CanDoZoomSel())
+        return;
+    int ps, pe;
+    WaveSelectionPixels(ps, pe);
+    CQVTMTrackBase* wave = m_pTrack[TRACK_WAVE];
+    DWORD a = wave->m_nSelStart;
+    if (ps >= pe) {
+        std::swap(ps, pe);
+        a = wave->m_nSelEnd;
+    }
+    EdgeDrag(CQVTMScroll::ZONE_LEFT_EDGE, m_pScroll->m_nThumbX, ps);
+    EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, m_pScroll->m_nThumbX + m_pScroll->m_nThumbWidth, pe);
+    for (auto* track : m_pTrack) {
+        track->m_nSelStart = a;
+        track->m_nSelEnd = a + m_pScroll->m_dwPage;
+    }
+    OnScroll(a, a + m_pScroll->m_dwPage);
+    m_pScroll->m_nDragMode = 0;
 }
 
 void CQVTMFrame::ZoomSel(int nStartMs, int nEndMs) {

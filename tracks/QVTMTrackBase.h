@@ -53,6 +53,17 @@ public:
     void DrawPlayLine(CDC* pDC);
     void DrawMotionClipOverlay();
 
+    // Keyboard edits of the row (Delete, Ctrl+C, Ctrl+X, Ctrl+V); the frame's delete comes here
+    // too.
+    void OnKey(BOOL bCtrl, BOOL bShift, UINT nKey);
+    // Reports the cut of the selection, after the frame copied it.
+    void Cut();
+    // The Property (9) and Profile Edit (10) menu entries.
+    void OnMenuCommand(UINT nCommand);
+    // One step of moving the selected items: reports the distance in ms since the last step.
+    void DragItems(UINT nCode, POINT* pPoint);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
     // Recomputes the drawing size and range from the client rectangle and the pushed window.
     void UpdateDrawMetrics();
     // Pixel x of a sample for drawing, -1 before the view; never beyond the client's right.
@@ -117,6 +128,22 @@ public:
 protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+
+    // The packed range of the selected items (first * 65536 + last), -1 when none is selected.
+    long PackedSelection() const;
+    // The selection is a range, not a point and not empty.
+    bool HasRange() const;
+    // -1, 0 or +1: the x lies left of, inside or right of the row.
+    int ScrollDirection(int x) const;
+    // Items under a motion clip are not for the other rows' double and right clicks.
+    bool BlockedByMotionClip(DWORD dwSample);
+    int TrackSlot() const;
 
     // A clip with audio is bound.
     bool IsBound() const { return m_pClip && m_pClip->pWave; }

@@ -77,7 +77,15 @@ const std::map<std::string, Call>& Calls() {
         {"ZoomIn", [](CSceneContext& s, const Args&) { s.Frame().ZoomIn(); }},
         {"ZoomOut", [](CSceneContext& s, const Args&) { s.Frame().ZoomOut(); }},
         {"UnZoom", [](CSceneContext& s, const Args&) { s.Frame().UnZoom(); }},
-        {"ZoomSel", [](CSceneContext& s, const Args& a) { s.Frame().ZoomSel(I(a, 1), I(a, 2)); }},
+        {"ZoomSel",
+         [](CSceneContext& s, const Args& a) {
+             if (a.size() > 1)
+                 s.Frame().ZoomSel(I(a, 1), I(a, 2));
+             else
+                 s.Frame().ZoomSel();
+         }},
+        {"CanDoZoomSel",
+         [](CSceneContext& s, const Args&) { Result(s, "CanDoZoomSel") << s.Frame().CanDoZoomSel(); }},
         {"CanDoZoomIn",
          [](CSceneContext& s, const Args&) { Result(s, "CanDoZoomIn") << s.Frame().CanDoZoomIn(); }},
         {"CanDoZoomOut",
