@@ -58,7 +58,8 @@ protected:
     // 16-bit mono audio of ms milliseconds at 44.1 kHz, bound.
     void BindAudio(DWORD ms, DWORD rate = 44100, WORD bits = 16, WORD channels = 1,
                    BOOL keep = FALSE) {
-        clip.SynthesizeAudio(rate, bits, channels, rate * ms / 1000 * (bits / 8) * channels,
+        clip.SynthesizeAudio(rate, bits, channels,
+                             (DWORD)((uint64_t)rate * ms / 1000) * (bits / 8) * channels,
                              Waveform::Tone);
         frame->BindData(clip.Record(), keep);
         qvheadless::ProcessPending();
