@@ -152,7 +152,7 @@ protected:
 
 private:
     void ReplaceOffscreenBitmaps();
-    void ReleaseOffscreen();
+    void ReleaseOffscreenPictures();
 
     HBITMAP m_hBackBitmap = nullptr;
     HBITMAP m_hSelBackBitmap = nullptr;

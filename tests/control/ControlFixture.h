@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.Utf8() << '"'; }
+inline void PrintTo(const CString& s, std::ostream* os) {
+    *os << '"' << s.Utf8() << '"';
+}
 
 // Records every event the control raises.
 class EventLog : public CQVTMEventInterface {

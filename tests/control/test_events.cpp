@@ -45,8 +45,10 @@ TEST_F(ControlTest, ComicSwitchPassesOnlyWhileTheOtherRowIsShown) {
         int hiddenId;
         bool delivered;
     };
-    const Case cases[] = {{2, TRACKID_COMIC_EX, false}, {7, TRACKID_COMIC, false},
-                          {2, TRACKID_COMIC, true},     {7, TRACKID_COMIC_EX, true},
+    const Case cases[] = {{2, TRACKID_COMIC_EX, false},
+                          {7, TRACKID_COMIC, false},
+                          {2, TRACKID_COMIC, true},
+                          {7, TRACKID_COMIC_EX, true},
                           {2, 0, true}};
     for (const Case& c : cases) {
         for (int id = 1; id <= 10; ++id)

@@ -40,9 +40,9 @@ constexpr int ROW_Y[10] = {18, 120, 215, 155, 172, 189, 37, 230, 60, 90};
 } // namespace
 
 TEST_F(ControlTest, HostCallingBackFromEveryEventIsSafe) {
-    for (KeyList list : {KeyList::Head, KeyList::Eyes, KeyList::Shoulder, KeyList::Camera,
-                         KeyList::Viseme, KeyList::Expression, KeyList::Motion, KeyList::Comic,
-                         KeyList::ComicEx}) {
+    for (KeyList list :
+         {KeyList::Head, KeyList::Eyes, KeyList::Shoulder, KeyList::Camera, KeyList::Viseme,
+          KeyList::Expression, KeyList::Motion, KeyList::Comic, KeyList::ComicEx}) {
         for (DWORD t = 100; t < 3000; t += 170) {
             _QVDOMEMFloatKeyEdit key{};
             key.dwMask = 255;
