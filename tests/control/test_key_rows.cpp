@@ -119,6 +119,19 @@ TEST_F(KeyRowsTest, DraggingAKeyReportsEachStepInMsAndTheDrop) {
     }
 }
 
+TEST_F(KeyRowsTest, LosingTheFocusEndsADragWithoutADrop) {
+    AddKey(KeyList::Head, 1000);
+    Rebuild();
+    Press(TRACK_HEAD, 100);
+    Drag(TRACK_HEAD, 110);
+    frame->SetFocus();
+    log.events.clear();
+    Release(TRACK_HEAD, 120);
+    EXPECT_TRUE(EventsOf({TMEV_HEAD_MOVE_DRAG, TMEV_HEAD_MOVE_DROP}).empty());
+    EXPECT_EQ(EventsOf({TMEV_CLICK_HEAD}),
+              (std::vector<EventLog::Event>{{TMEV_CLICK_HEAD, -1, 0, 0}}));
+}
+
 TEST_F(KeyRowsTest, PressOnTheSelectionKeepsItAndAStillReleaseNamesTheKey) {
     AddKey(KeyList::Eyes, 1000);
     AddKey(KeyList::Eyes, 2000);
