@@ -210,7 +210,10 @@ DWORD CQVTMTrackBase::XToSample(int x) const {
 int CQVTMTrackBase::ItemX(DWORD dwSample) const {
     if (m_nDrawRange <= 0)
         return 0;
-    return (int)((int64_t)((int32_t)(dwSample - m_nDrawStart)) * m_nWidth / m_nDrawRange);
+    // Far-off items stay far off screen instead of wrapping onto it, with room for offsets.
+    constexpr int64_t FAR_OFF = 0x3FFFFFFF;
+    const int64_t x = ((int64_t)dwSample - (int64_t)m_nDrawStart) * m_nWidth / m_nDrawRange;
+    return (int)std::clamp<int64_t>(x, -FAR_OFF, FAR_OFF);
 }
 
 BOOL CQVTMTrackBase::UpdateItems(int) {
