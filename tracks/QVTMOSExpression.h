@@ -5,7 +5,7 @@
 
 #include "QVTMTrackBase.h"
 
-class CQVTMOSExpression : public CQVTMTrackBase {
+class QV_EXPORT CQVTMOSExpression : public CQVTMTrackBase {
 public:
     void DrawTrack() override;
     BOOL InitResources() override;

@@ -5,7 +5,7 @@
 
 #include "QVTMTrackBase.h"
 
-class CQVTMOSWave : public CQVTMTrackBase {
+class QV_EXPORT CQVTMOSWave : public CQVTMTrackBase {
 public:
     ~CQVTMOSWave() override;
 
