@@ -31,7 +31,13 @@ class TrackPaintTest : public ControlTest {
 protected:
     void SetUp() override {
         ControlTest::SetUp();
-        BindAudio(8800); // 10 ms per pixel on the 880-pixel rows
+        BindSilence();
+    }
+    // 10 ms per pixel on the 880-pixel rows; silence keeps the waveform to the middle row.
+    void BindSilence() {
+        clip.SynthesizeAudio(44100, 16, 1, 8800 * 441 / 10 * 2, Waveform::Silence);
+        frame->BindData(clip.Record(), FALSE);
+        qvheadless::ProcessPending();
     }
     // Selection on the wave row alone, as the active row.
     void SelectWave(DWORD a, DWORD b) {
@@ -76,7 +82,7 @@ TEST_F(TrackPaintTest, SelectionBeforeTheViewShowsNoBand) {
 
 TEST_F(TrackPaintTest, CursorLineOnlyOnTheActiveRow) {
     SelectWave(SampleAt(200), SampleAt(200));
-    EXPECT_EQ(WavePixel(200, 0), CURSOR);
+    EXPECT_EQ(WavePixel(200, 12), CURSOR); // below the caret marker
     EXPECT_EQ(WavePixel(200, 18), CURSOR);
     EXPECT_NE(WavePixel(201), CURSOR);
     // The viseme row below has the same point but is not active.
@@ -88,7 +94,7 @@ TEST_F(TrackPaintTest, CursorLineOnlyOnTheActiveRow) {
 
 TEST_F(TrackPaintTest, TinyRowWithSelectionIsFilledDarkGrey) {
     CreateFrame(130, 300); // rows of 10 pixels
-    BindAudio(8800);
+    BindSilence();
     SelectWave(0, 200000);
     EXPECT_EQ(WavePixel(5, 5), RGB(15, 15, 15));
     EXPECT_EQ(WavePixel(0, 5), RGB(0, 0, 0)); // the outline of the current pen
