@@ -71,11 +71,7 @@ CZWMMFile::~CZWMMFile() {
         if (view.pBase)
             munmap(view.pBase, view.nBytes);
     }
-    if (m_File.IsOpen()) {
-        // Deleted while still held, so no other process can take it over in between.
-        DeleteFileW(m_File.GetFilePath());
-        m_File.Abort();
-    }
+    m_File.Abort();
 }
 
 void* CZWMMFile::Lock(int nBlock) {
@@ -221,8 +217,10 @@ int CZWMMFSys::AddStoreFile(CZWMMFile* pFile) {
 BOOL CZWMMFSys::DeleteStoreFile(int nFile) {
     if (nFile < 0 || (size_t)nFile >= m_arrFiles.size() || !m_arrFiles[(size_t)nFile])
         return FALSE;
+    const CString path = m_arrFiles[(size_t)nFile]->GetFilePath();
     delete m_arrFiles[(size_t)nFile];
     m_arrFiles[(size_t)nFile] = nullptr;
+    DeleteUnheld(path);
     return TRUE;
 }
 

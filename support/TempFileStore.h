@@ -13,7 +13,7 @@
 #include <vector>
 
 // One store file: nBlocks blocks of dwBlockBytes, each mapped into memory while it is locked.
-// The file is held exclusively while the object lives and deleted with it.
+// The file is held exclusively while the object lives; the store deletes it.
 class QV_EXPORT CZWMMFile {
 public:
     // A new file in pszFolder named after pszPrefix and ending in ".tmp"; NULL when it cannot
@@ -75,6 +75,7 @@ public:
     // Takes the file over: its index (the first free one), or -1 when the store is full or
     // pFile is NULL (the file is then deleted).
     int AddStoreFile(CZWMMFile* pFile);
+    // Closes the file and deletes it.
     BOOL DeleteStoreFile(int nFile);
     // The store's folder with its trailing separator; empty when the temporary path is unusable.
     LPCWSTR GetFolder() const { return m_szFolder; }
