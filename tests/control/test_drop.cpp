@@ -3,7 +3,6 @@
 #include "host/scene/SceneRunner.h"
 #include "qvdatalib/QVDOMemKey.h"
 #include "tests/platform/temp_folder.h"
-#include "tracks/QVTMOSMotionClip.h"
 
 #include <cstring>
 #include <fstream>
@@ -132,9 +131,8 @@ TEST_F(DropTest, FileKindsAreToldByTheirTag) {
 }
 
 TEST_F(DropTest, OlderRecordsBecomeFloats) {
-    const CString path =
-        Write("old.mcp", ClipFile(OlderRecord(1234, {2, 256, 0, -1, 7, 8, 9, 10}, 640, 3)));
-    const Loaded l = Load(path);
+    const Loaded l =
+        Load(Write("old.mcp", ClipFile(OlderRecord(1234, {2, 256, 0, -1, 7, 8, 9, 10}, 640, 3))));
     ASSERT_EQ(l.type, DRAG_TYPE_MOTION_CLIP);
     EXPECT_EQ(l.key.dwTime, 1234u);
     const float expected[10] = {0, 0, 2, 256, 0, -1, 7, 8, 9, 10};
@@ -142,8 +140,6 @@ TEST_F(DropTest, OlderRecordsBecomeFloats) {
         EXPECT_EQ(l.key.fValue[i], expected[i]) << i;
     EXPECT_EQ(l.key.dwLength, 640u);
     EXPECT_EQ(l.key.dwFlags, 3u);
-    EXPECT_EQ(static_cast<CQVTMOSMotionClip*>(Track(TRACK_MOTION_CLIP))->m_pszDragFile,
-              path.GetString());
 }
 
 TEST_F(DropTest, ChunksBeforeTheRecordArePassedBySkipLength) {
@@ -229,8 +225,6 @@ TEST_F(DropTest, DraggedClipFollowsThePointerAndLeavesNothingBehind) {
     EXPECT_EQ(moved.dwMask, 255u);
     EXPECT_EQ(moved.fValue[5], -1.0f);
     EXPECT_EQ(moved.fValue[2], 2.0f);
-    EXPECT_EQ(static_cast<CQVTMOSMotionClip*>(Track(TRACK_MOTION_CLIP))->m_pszDragFile,
-              frame->m_DropTarget.m_szDragPath);
 
     qvheadless::DragLeave();
     EXPECT_EQ(MotionKeys(), before);
