@@ -34,12 +34,13 @@ enum : int {
     TRACKID_COMIC_EX = 10,
 };
 
-// One clipboard record per row.
+// One clipboard record per row: what the host's clipboard may paste there.
 struct _QVTMCLIPBOARD {
-    DWORD dwValid;
-    DWORD dwPastePos;
-    DWORD dwCopyLength;
+    BOOL bHasCopy;
+    DWORD dwPastePos;   // lower end of the last paste target
+    DWORD dwCopyLength; // wave row: samples of the copied range
 };
+static_assert(sizeof(_QVTMCLIPBOARD) == 12);
 
 class QV_EXPORT CQVTMFrame : public CWnd,
                              public CQVTMScrollEventInterface,
@@ -124,6 +125,36 @@ public:
     int IsOnMotionClip(DWORD dwStart, DWORD dwEnd) override;
     void* GetMotionClipItem() override;
 
+    // Editing commands; callers ask the matching query first.
+    void ResetClipboard();
+    void DeleteTrack(UINT nTrack);
+    void AddItem(UINT nTrack);
+    void GroupTrack();
+    void UnGroupTrack();
+    void AddMotionClip();
+    void ApplyMotionClip();
+    BOOL CanDoGroup();
+    BOOL CanDoUnGroup();
+    BOOL CanDoAddClip();
+    BOOL CanDoApplyClip();
+    BOOL CanDoProperty();
+    BOOL CanDoProfile();
+
+    // The context menu of the active row, at a screen point.
+    void EditMenu(CPoint ptScreen) override;
+
+    // Clip files dragged onto the frame. nX is an x in the motion clip row.
+    int LoadDragFile(const wchar_t* pszPath, _QVDOMEMFloatKeyEdit& key, int& nType);
+    void AddDragClipKey(int nX, _QVDOMEMFloatKeyEdit& key);
+    DWORD MoveDragClipKey(int nX);
+    void DeleteDragClipKey();
+    void DropMotionClip(DWORD dwPos, long lParam);
+    void DropQVS(long lParam);
+    void GetDragFileInfo(int& bLoaded, int& nType) override;
+    // Takes the temporary key out of the data without touching the rows, for a drag that ends
+    // with the frame.
+    void DiscardDragKey();
+
     // For tests and tools: the rows and the scroll bar.
     CQVTMTrackBase* GetTrack(int nTrack) const {
         return nTrack >= 0 && nTrack < 10 ? m_pTrack[nTrack] : nullptr;
@@ -158,6 +189,7 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
 
 private:
     CQVTMOSWave* Wave() const;
@@ -186,4 +218,13 @@ private:
     CRect ZOrderButtonRect();
     // Ends the hover look of the z-order button.
     void EndHover();
+    bool HasSelectedItem(int nTrack) const;
+    // Sample under an x of the motion clip row, in the row's visible window.
+    int64_t DragSample(int nX);
+    DWORD DragKeyTime(int64_t nSample) const;
+    // Both ends cleared and no row active, the motion clip row rebuilt last.
+    void DeactivateAll();
+
+    // The key list that holds the temporary key of a dragged clip file.
+    CQVDOMemKey* m_pDragKeys = nullptr;
 };

@@ -1,12 +1,8 @@
 #include "WaveData.h"
 
-namespace {
+#include "TempFileStore.h"
 
-// The lock of a block mapped from the temporary file store.
-struct StoreLock {
-    DWORD hStore;
-    void* pAddress;
-};
+namespace {
 
 bool UsesStore(const _QVDOMemWave* pWave) {
     return pWave->nStorage == QVDOMEM_STORAGE_STORE && pWave->hStore >= QVDOMEM_FIRST_STORE_HANDLE;
@@ -28,9 +24,9 @@ void* LockData(_QVDOMemWave* pWave) {
     if (!pWave || pWave->pStoreLock)
         return nullptr;
     if (UsesStore(pWave)) {
-        auto* lock = new StoreLock{pWave->hStore, nullptr};
+        auto* lock = new CZWStoreLock(pWave->hStore, pWave->dwDataBytes);
         pWave->pStoreLock = lock;
-        return lock->pAddress ? lock->pAddress : pWave->pData;
+        return lock->GetAddress(pWave->pData);
     }
     return pWave->pData;
 }
@@ -38,9 +34,8 @@ void* LockData(_QVDOMemWave* pWave) {
 void UnlockData(_QVDOMemWave* pWave, const void* pAddress) {
     if (!pWave || !pWave->pStoreLock || !UsesStore(pWave))
         return;
-    auto* lock = static_cast<StoreLock*>(pWave->pStoreLock);
-    const void* locked = lock->pAddress ? lock->pAddress : pWave->pData;
-    if (locked != pAddress)
+    auto* lock = static_cast<CZWStoreLock*>(pWave->pStoreLock);
+    if (lock->GetAddress(pWave->pData) != pAddress)
         return;
     delete lock;
     pWave->pStoreLock = nullptr;

@@ -1,5 +1,6 @@
 #include "SceneContext.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -37,6 +38,46 @@ DWORD D(const Args& a, size_t i) {
 }
 long L(const Args& a, size_t i) {
     return (long)ArgInt(a, i);
+}
+
+std::string G(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// The words from i on, joined: a path that may hold spaces.
+std::string RestOf(const Args& a, size_t i) {
+    std::string rest;
+    for (; i < a.size(); ++i)
+        rest += (rest.empty() ? "" : " ") + a[i];
+    return rest;
+}
+
+// A path event argument is the address of the path; an empty path is 0.
+long PathArg(const CString& path) {
+    return path.IsEmpty() ? 0 : (long)(intptr_t)path.GetString();
+}
+
+// A key record from "vN=VALUE length=MS flags=N" words.
+_QVDOMEMFloatKeyEdit KeyFromOptions(const Args& a, size_t from) {
+    _QVDOMEMFloatKeyEdit key{};
+    for (size_t i = from; i < a.size(); ++i) {
+        const std::string& w = a[i];
+        const size_t eq = w.find('=');
+        if (eq == std::string::npos)
+            throw SceneError{"not an option: " + w};
+        const std::string name = w.substr(0, eq), value = w.substr(eq + 1);
+        if (name == "length")
+            key.dwLength = (DWORD)ArgInt({value}, 0);
+        else if (name == "flags")
+            key.dwFlags = (DWORD)ArgInt({value}, 0);
+        else if (name.size() == 2 && name[0] == 'v' && name[1] >= '0' && name[1] <= '9')
+            key.fValue[name[1] - '0'] = (float)ArgDouble({value}, 0);
+        else
+            throw SceneError{"unknown option: " + name};
+    }
+    return key;
 }
 
 const std::map<std::string, Call>& Calls() {
@@ -188,6 +229,82 @@ const std::map<std::string, Call>& Calls() {
              r << names.GetSize();
              for (int i = 0; i < names.GetSize(); ++i)
                  r << names[i].Utf8();
+         }},
+        {"ResetClipboard", [](CSceneContext& s, const Args&) { s.Frame().ResetClipboard(); }},
+        {"CopyTrack",
+         [](CSceneContext& s, const Args& a) {
+             Result(s, "CopyTrack") << s.Frame().CopyTrack((UINT)D(a, 1), I(a, 2));
+         }},
+        {"CutTrack",
+         [](CSceneContext& s, const Args& a) { Result(s, "CutTrack") << s.Frame().CutTrack((UINT)D(a, 1)); }},
+        {"PasteTrack",
+         [](CSceneContext& s, const Args& a) {
+             Result(s, "PasteTrack") << s.Frame().PasteTrack((UINT)D(a, 1));
+         }},
+        {"DeleteTrack", [](CSceneContext& s, const Args& a) { s.Frame().DeleteTrack((UINT)D(a, 1)); }},
+        {"AddItem", [](CSceneContext& s, const Args& a) { s.Frame().AddItem((UINT)D(a, 1)); }},
+        {"GroupTrack", [](CSceneContext& s, const Args&) { s.Frame().GroupTrack(); }},
+        {"UnGroupTrack", [](CSceneContext& s, const Args&) { s.Frame().UnGroupTrack(); }},
+        {"AddMotionClip", [](CSceneContext& s, const Args&) { s.Frame().AddMotionClip(); }},
+        {"ApplyMotionClip", [](CSceneContext& s, const Args&) { s.Frame().ApplyMotionClip(); }},
+        {"CanDoAdd",
+         [](CSceneContext& s, const Args& a) { Result(s, "CanDoAdd") << s.Frame().CanDoAdd((UINT)D(a, 1)); }},
+        {"CanDoCut", [](CSceneContext& s, const Args&) { Result(s, "CanDoCut") << s.Frame().CanDoCut(); }},
+        {"CanDoCopy", [](CSceneContext& s, const Args&) { Result(s, "CanDoCopy") << s.Frame().CanDoCopy(); }},
+        {"CanDoPaste", [](CSceneContext& s, const Args&) { Result(s, "CanDoPaste") << s.Frame().CanDoPaste(); }},
+        {"CanDoDelete",
+         [](CSceneContext& s, const Args&) { Result(s, "CanDoDelete") << s.Frame().CanDoDelete(); }},
+        {"CanDoGroup", [](CSceneContext& s, const Args&) { Result(s, "CanDoGroup") << s.Frame().CanDoGroup(); }},
+        {"CanDoUnGroup",
+         [](CSceneContext& s, const Args&) { Result(s, "CanDoUnGroup") << s.Frame().CanDoUnGroup(); }},
+        {"CanDoAddClip",
+         [](CSceneContext& s, const Args&) { Result(s, "CanDoAddClip") << s.Frame().CanDoAddClip(); }},
+        {"CanDoApplyClip",
+         [](CSceneContext& s, const Args&) { Result(s, "CanDoApplyClip") << s.Frame().CanDoApplyClip(); }},
+        {"CanDoProperty",
+         [](CSceneContext& s, const Args&) { Result(s, "CanDoProperty") << s.Frame().CanDoProperty(); }},
+        {"CanDoProfile",
+         [](CSceneContext& s, const Args&) { Result(s, "CanDoProfile") << s.Frame().CanDoProfile(); }},
+        {"EditMenu",
+         [](CSceneContext& s, const Args& a) { s.Frame().EditMenu(CPoint(I(a, 1), I(a, 2))); }},
+        {"LoadDragFile",
+         [](CSceneContext& s, const Args& a) {
+             RequireArgs(a, 2);
+             const CString path = CString::FromUtf8(a[1]);
+             _QVDOMEMFloatKeyEdit key{};
+             int type = 0;
+             const int loaded = s.Frame().LoadDragFile(path, key, type);
+             Result r(s, "LoadDragFile");
+             r << loaded << key.dwTime;
+             for (float v : key.fValue)
+                 r << G(v);
+             r << key.dwLength << key.dwFlags << type;
+         }},
+        {"AddDragClipKey",
+         [](CSceneContext& s, const Args& a) {
+             _QVDOMEMFloatKeyEdit key = KeyFromOptions(a, 2);
+             s.Frame().AddDragClipKey(I(a, 1), key);
+         }},
+        {"MoveDragClipKey",
+         [](CSceneContext& s, const Args& a) {
+             Result(s, "MoveDragClipKey") << s.Frame().MoveDragClipKey(I(a, 1));
+         }},
+        {"DeleteDragClipKey", [](CSceneContext& s, const Args&) { s.Frame().DeleteDragClipKey(); }},
+        {"DropMotionClip",
+         [](CSceneContext& s, const Args& a) {
+             const CString path = CString::FromUtf8(RestOf(a, 2));
+             s.Frame().DropMotionClip(D(a, 1), PathArg(path));
+         }},
+        {"DropQVS",
+         [](CSceneContext& s, const Args& a) {
+             const CString path = CString::FromUtf8(RestOf(a, 1));
+             s.Frame().DropQVS(PathArg(path));
+         }},
+        {"GetDragFileInfo",
+         [](CSceneContext& s, const Args&) {
+             int loaded = 0, type = 0;
+             s.Frame().GetDragFileInfo(loaded, type);
+             Result(s, "GetDragFileInfo") << loaded << type;
          }},
     };
     return calls;

@@ -253,6 +253,61 @@ void Press(const Args& a) {
     qvheadless::KeyPress(vk, mods);
 }
 
+void Menu(const Args& a) {
+    RequireArgs(a, 2);
+    if (a[1] == "choose")
+        qvheadless::ChooseNextMenu((UINT)ArgInt(a, 2));
+    else if (a[1] == "dismiss")
+        qvheadless::DismissNextMenu();
+    else
+        throw SceneError{"unknown menu action: " + a[1]};
+}
+
+// "menu LABEL:E ... | LABEL:E": the entries of a popup menu as it opens.
+void PrintMenu(std::ostream& out, const std::vector<qvheadless::MenuEntry>& entries) {
+    out << "menu";
+    for (const auto& e : entries) {
+        if (e.separator)
+            out << " |";
+        else
+            out << ' ' << e.label.Utf8() << ':' << (e.enabled ? 1 : 0);
+    }
+    out << '\n';
+}
+
+// drag enter|over|leave|drop X Y [ctrl] [FILE ...]: the files go with enter.
+void Drag(const Args& a) {
+    RequireArgs(a, 2);
+    const std::string& action = a[1];
+    if (action == "leave") {
+        qvheadless::DragLeave();
+        return;
+    }
+    RequireArgs(a, 4);
+    const int x = (int)ArgInt(a, 2), y = (int)ArgInt(a, 3);
+    size_t next = 4;
+    UINT keys = 0;
+    if (next < a.size() && a[next] == "ctrl") {
+        keys |= MK_CONTROL;
+        ++next;
+    }
+    if (action == "enter") {
+        std::vector<CString> files;
+        for (; next < a.size(); ++next)
+            files.push_back(CString::FromUtf8(a[next]));
+        qvheadless::DragEnter(x, y, keys, files);
+        return;
+    }
+    if (next < a.size())
+        throw SceneError{"files go with drag enter"};
+    if (action == "over")
+        qvheadless::DragOver(x, y, keys);
+    else if (action == "drop")
+        qvheadless::Drop(x, y, keys);
+    else
+        throw SceneError{"unknown drag action: " + action};
+}
+
 int TrackArg(const Args& a, size_t i) {
     const int64_t t = ArgInt(a, i);
     if (t < 0 || t > 9)
@@ -355,6 +410,12 @@ void RunLine(CSceneContext& s, const std::string& line) {
     } else if (verb == "press") {
         s.Frame();
         Press(a);
+    } else if (verb == "menu") {
+        s.Frame();
+        Menu(a);
+    } else if (verb == "drag") {
+        s.Frame();
+        Drag(a);
     } else if (verb == "advance") {
         s.Frame();
         const int64_t ms = ArgInt(a, 1);
@@ -386,6 +447,7 @@ void RunLine(CSceneContext& s, const std::string& line) {
 
 int RunScene(std::istream& script, std::ostream& out) {
     qvheadless::Reset();
+    qvheadless::OnMenuOpen([&out](const auto& entries) { PrintMenu(out, entries); });
     int status = 0;
     {
         CSceneContext scene(out);
