@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
-CApp::~CApp() { DestroyFrame(); }
+CApp::~CApp() {
+    DestroyFrame();
+}
 
 void CApp::CreateFrame(CWnd* parent, const CRect& rc) {
     DestroyFrame();
