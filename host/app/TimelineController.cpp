@@ -292,9 +292,17 @@ void CTimelineController::Update(UINT code, int track) {
         m_frame->UpdateTimeLine(code, (UINT)track, 0);
 }
 
+// A new length resets the control's view; a zoomed view is brought back over the same times.
 void CTimelineController::Rebind() {
-    if (m_frame)
-        m_frame->BindData(m_clip.Record(), TRUE);
+    if (!m_frame)
+        return;
+    int startMs = 0, endMs = 0;
+    const bool paged = m_frame->GetPageRange(startMs, endMs);
+    const bool whole = m_frame->CanDoUnZoom() == FALSE;
+    m_frame->BindData(m_clip.Record(), TRUE);
+    const int duration = (int)DurationMs(m_clip);
+    if (paged && !whole && startMs < duration)
+        m_frame->ZoomSel(startMs, std::min(endMs, duration));
 }
 
 void CTimelineController::Refresh() {
@@ -529,6 +537,9 @@ void CTimelineController::CutOrDeleteWave(UINT code, DWORD lo, DWORD hi) {
                   code == TMEV_CUT_WAVE ? "Cut" : "Delete", seconds);
     Edit(label, [&] { SpliceAudio(m_clip, lo, end, {}); });
     Rebind();
+    // The caret goes where the audio was taken out; the refresh spreads it to every row.
+    if (m_frame)
+        m_frame->SetOSSelection((int)SamplesToMsAt(m_clip, lo), (int)SamplesToMsAt(m_clip, lo));
     Update(code, TRACK_WAVE);
 }
 
