@@ -1,14 +1,95 @@
 // qvtimeline: the reference host of the timeline control.
-//   qvtimeline play SCRIPT    runs a scene script headless and prints its records
+//   qvtimeline play SCRIPT                         runs a scene script headless, prints its records
+//   qvtimeline render [PROJECT|default] OUT.png [--width W]   draws a project to a picture
 
+#include "host/app/App.h"
 #include "host/scene/SceneRunner.h"
 
+#include "qvplatform/headless.h"
+
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int DEFAULT_WIDTH = 1200;
+
+int Usage() {
+    std::cerr << "usage: qvtimeline play SCRIPT\n"
+                 "       qvtimeline render [PROJECT|default] OUT.png [--width W]\n";
+    return 2;
+}
+
+bool OpenProject(CApp& app, const std::string& project, std::string& error) {
+    return project.empty() || project == "default" ? app.OpenDefault(error)
+                                                   : app.Open(project, error);
+}
+
+// The frame's height with every row shown, for a frame of the given width.
+int FrameHeight(CApp& app, int width) {
+    CWnd* host = qvheadless::CreateHost(width, 1000);
+    app.CreateFrame(host, CRect(0, 0, width, 1000));
+    CRect rc;
+    app.Frame()->GetVisbleWndRect(rc);
+    app.DestroyFrame();
+    qvheadless::Reset();
+    return rc.Height();
+}
+
+int Render(const std::vector<std::string>& args) {
+    std::string project, out;
+    int width = DEFAULT_WIDTH;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--width" && i + 1 < args.size()) {
+            char* end = nullptr;
+            const long w = std::strtol(args[++i].c_str(), &end, 10);
+            if (*end != 0 || w < CQVTMFrame::HEADER_WIDTH + 100 || w > 16384) {
+                std::cerr << "qvtimeline: --width takes a number from 220 to 16384\n";
+                return 2;
+            }
+            width = (int)w;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.empty() || files.size() > 2)
+        return Usage();
+    out = files.back();
+    if (files.size() == 2)
+        project = files[0];
+
+    CApp app;
+    std::string error;
+    if (!OpenProject(app, project, error)) {
+        std::cerr << "qvtimeline: " << error << '\n';
+        return 1;
+    }
+    qvheadless::Reset();
+    const int height = FrameHeight(app, width);
+    CWnd* host = qvheadless::CreateHost(width, height);
+    app.CreateFrame(host, CRect(0, 0, width, height));
+    qvheadless::ProcessPending();
+    const bool written = qvheadless::Snapshot(CString::FromUtf8(out));
+    app.DestroyFrame();
+    qvheadless::Reset();
+    if (!written) {
+        std::cerr << "qvtimeline: cannot write " << out << '\n';
+        return 1;
+    }
+    std::cout << "wrote " << out << '\n';
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "play") == 0)
         return RunSceneFile(argv[2], std::cout);
-    std::cerr << "usage: qvtimeline play SCRIPT\n";
-    return 2;
+    if (argc >= 3 && std::strcmp(argv[1], "render") == 0)
+        return Render(std::vector<std::string>(argv + 2, argv + argc));
+    return Usage();
 }

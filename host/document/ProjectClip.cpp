@@ -24,14 +24,26 @@ bool KeyListFromName(const std::string& name, KeyList& list) {
     return false;
 }
 
-CProjectClip::CProjectClip() {
+std::vector<_QVDOMEMFloatKeyEdit> ReadKeys(CQVDOMemKey& keys) {
+    std::vector<_QVDOMEMFloatKeyEdit> out;
+    out.reserve((size_t)keys.GetKeyCount());
+    for (int h = keys.FindKey(0, QVDOMEM_FIND_FIRST); h >= 0; h = keys.NextKey(h)) {
+        _QVDOMEMFloatKeyEdit k{};
+        keys.GetKey(h, &k);
+        out.push_back(k);
+    }
+    return out;
+}
+
+CProjectClip::CProjectClip() : m_audio(std::make_shared<const std::vector<BYTE>>()) {
     Link();
 }
 
 void CProjectClip::Link() {
     m_wave.pFormat = &m_format;
-    m_wave.dwDataBytes = (DWORD)m_audio.size();
-    m_wave.pData = m_audio.empty() ? nullptr : m_audio.data();
+    m_wave.dwDataBytes = (DWORD)m_audio->size();
+    // The record's pointer is writable by type only: the control reads the audio.
+    m_wave.pData = m_audio->empty() ? nullptr : const_cast<BYTE*>(m_audio->data());
     m_record.pComic = &m_comic;
     m_record.pExpressionKeys = &Keys(KeyList::Expression);
     m_record.pComicKeys = &Keys(KeyList::Comic);
@@ -47,7 +59,74 @@ void CProjectClip::Link() {
 
 void CProjectClip::SetAudio(const WAVEFORMATEX& format, std::vector<BYTE> data) {
     m_format = format;
-    m_audio = std::move(data);
+    m_audio = std::make_shared<const std::vector<BYTE>>(std::move(data));
+    Link();
+}
+
+MotionClipInfo CProjectClip::ClipInfo(int index) const {
+    return index >= 0 && (size_t)index < m_clipInfo.size() ? m_clipInfo[(size_t)index]
+                                                           : MotionClipInfo{};
+}
+
+int CProjectClip::AddLibraryClip(const CString& name, const MotionClipInfo& info) {
+    m_clipInfo.resize((size_t)m_clipNames.GetSize());
+    m_clipInfo.push_back(info);
+    return m_clipNames.Add(name);
+}
+
+void CProjectClip::SetTemplates(const std::vector<ComicTemplate>& templates) {
+    m_comic.RemoveAll();
+    for (const ComicTemplate& t : templates) {
+        _QVDOMemComicTemplate tmpl{};
+        tmpl.wDuration = t.durationMs;
+        _QVDOMemComicExtInfo ext{};
+        ext.nSpeed = t.speed;
+        m_comic.AddTemplate(&tmpl, &ext);
+    }
+}
+
+std::vector<ComicTemplate> CProjectClip::Templates() {
+    std::vector<ComicTemplate> out;
+    for (int i = 0; i < m_comic.GetTemplateCount(); ++i) {
+        _QVDOMemComicTemplate tmpl{};
+        _QVDOMemComicExtInfo ext{};
+        m_comic.GetTemplate(i, &tmpl);
+        m_comic.GetExtInfo(i, &ext);
+        out.push_back({tmpl.wDuration, ext.nSpeed});
+    }
+    return out;
+}
+
+ClipState CProjectClip::State() {
+    ClipState s;
+    s.format = m_format;
+    s.audio = m_audio;
+    for (int i = 0; i < KEY_LIST_COUNT; ++i)
+        s.keys[(size_t)i] = ReadKeys(m_keys[(size_t)i]);
+    s.templates = Templates();
+    for (int i = 0; i < m_clipNames.GetSize(); ++i)
+        s.clipNames.push_back(m_clipNames[i]);
+    s.clipInfo = m_clipInfo;
+    s.clipInfo.resize(s.clipNames.size());
+    s.comicExFront = m_comicExFront;
+    return s;
+}
+
+void CProjectClip::Restore(const ClipState& state) {
+    m_format = state.format;
+    m_audio = state.audio ? state.audio : std::make_shared<const std::vector<BYTE>>();
+    for (int i = 0; i < KEY_LIST_COUNT; ++i) {
+        CQVDOMemKey& list = m_keys[(size_t)i];
+        list.RemoveAll();
+        for (const _QVDOMEMFloatKeyEdit& k : state.keys[(size_t)i])
+            list.AddKey(&k);
+    }
+    SetTemplates(state.templates);
+    m_clipNames.RemoveAll();
+    for (const CString& name : state.clipNames)
+        m_clipNames.Add(name);
+    m_clipInfo = state.clipInfo;
+    m_comicExFront = state.comicExFront;
     Link();
 }
 

@@ -8,6 +8,8 @@ int CRecordingHost::OnTimelineEvent(UINT nCode, long lArg1, DWORD dwArg2, long l
     else
         m_out << lArg3;
     m_out << '\n';
+    if (m_pApply)
+        m_pApply->OnTimelineEvent(nCode, lArg1, dwArg2, lArg3);
     return 0;
 }
 

@@ -17,6 +17,8 @@ public:
     void GetClipNameList(CStringArray* pList) override;
 
     BOOL m_bCanApply = FALSE;
+    // With `host apply on`: the reference host's answers, after each event is written.
+    CQVTMEventInterface* m_pApply = nullptr;
 
 private:
     std::ostream& m_out;

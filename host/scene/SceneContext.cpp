@@ -22,6 +22,11 @@ CQVTMFrame& CSceneContext::Frame() {
     return *m_frame;
 }
 
+CTimelineController& CSceneContext::Controller() {
+    m_controller.Attach(&Frame());
+    return m_controller;
+}
+
 void CSceneContext::SetWindowSize(int width, int height) {
     if (m_frame)
         throw SceneError{"the window already exists"};

@@ -4,6 +4,7 @@
 
 #include "RecordingHost.h"
 #include "frame/QVTMFrame.h"
+#include "host/app/TimelineController.h"
 #include "host/document/ProjectClip.h"
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
     std::ostream& Out() { return m_out; }
     CProjectClip& Clip() { return m_clip; }
     CRecordingHost& Host() { return m_host; }
+    // The reference host's answers on this scene's clip and control.
+    CTimelineController& Controller();
 
     // The control on its host window, created at first use.
     CQVTMFrame& Frame();
@@ -34,6 +37,8 @@ private:
     std::ostream& m_out;
     CProjectClip m_clip;
     CRecordingHost m_host;
+    CUndoHistory m_history;
+    CTimelineController m_controller{m_clip, m_history};
     int m_width = 1000;
     int m_height = 300;
     std::unique_ptr<CQVTMFrame> m_frame;

@@ -397,6 +397,10 @@ void RunLine(CSceneContext& s, const std::string& line) {
         if (a.size() > 1 && !keep)
             throw SceneError{"unknown bind option: " + a[1]};
         s.Frame().BindData(s.Clip().Record(), keep);
+    } else if (verb == "host") {
+        if (a.size() != 3 || a[1] != "apply" || (a[2] != "on" && a[2] != "off"))
+            throw SceneError{"expected: host apply on|off"};
+        s.Host().m_pApply = a[2] == "on" ? &s.Controller() : nullptr;
     } else if (verb == "register") {
         s.Frame().RegistInterface(&s.Host());
     } else if (verb == "unregister") {
