@@ -6,7 +6,7 @@ set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-  exec timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
+  exec timeout 120 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$build"
 fi
 
 app=$build/bin/qvx11smoke

@@ -7,7 +7,6 @@
 
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -171,11 +170,14 @@ TEST_F(X11Window, TimersFireRepeatedlyOnTheMonotonicClock) {
     using Clock = std::chrono::steady_clock;
     std::vector<Clock::time_point> fired;
     child->onTimer = [&](Probe&) { fired.push_back(Clock::now()); };
+    Clock::time_point set = Clock::now();
     child->SetTimer(7, 20, nullptr);
     EXPECT_TRUE(RunUntil(*top, [&] { return fired.size() >= 3; }));
     ASSERT_GE(fired.size(), 3u);
-    EXPECT_GE(fired[2] - fired[0], std::chrono::milliseconds(39));
-    EXPECT_TRUE(std::is_sorted(fired.begin(), fired.end()));
+    // Never early: the n-th tick comes n periods after the timer was set, less the clock's
+    // millisecond.
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_GE(fired[i] - set, std::chrono::milliseconds(20 * (i + 1) - 1)) << i;
 }
 
 TEST_F(X11Window, TitleFollowsTheWindowText) {
@@ -286,6 +288,9 @@ TEST_F(X11Window, MessageBoxesAnswerWithTheButtonChosen) {
     const Case cases[] = {{MB_OK, XK_Return, IDOK},       {MB_OK, XK_Escape, IDOK},
                           {MB_YESNO, XK_Return, IDYES},   {MB_YESNO, XK_Escape, IDNO},
                           {MB_YESNOCANCEL, XK_Tab, IDNO}, {MB_OKCANCEL, XK_Escape, IDCANCEL}};
+    XSetInputFocus(peer, window, RevertToParent, CurrentTime);
+    XFlush(peer);
+    child->SetFocus();
     for (const Case& c : cases) {
         child->onTimer = [&](Probe& p) {
             Window box = Find("qv question");
@@ -300,5 +305,7 @@ TEST_F(X11Window, MessageBoxesAnswerWithTheButtonChosen) {
         EXPECT_EQ(top->MessageBox(L"Save the changes to the project before closing it?",
                                   L"qv question", c.type),
                   c.answer);
+        // The box took the keyboard; the window that had it before has it back.
+        EXPECT_TRUE(RunUntil(*top, [&] { return CWnd::GetFocus() == child.get(); }));
     }
 }

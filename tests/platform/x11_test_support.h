@@ -13,13 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!qvapp::Start())
+        if (!Start())
             GTEST_SKIP() << "no X server to connect to";
         peer = XOpenDisplay(nullptr);
         ASSERT_NE(peer, nullptr);
@@ -28,6 +30,16 @@ protected:
         if (peer)
             XCloseDisplay(peer);
         qvapp::Stop();
+    }
+
+    // A server whose last client has just left resets and refuses connections for a moment.
+    static bool Start() {
+        for (int attempt = 0; attempt < 40 && std::getenv("DISPLAY"); ++attempt) {
+            if (qvapp::Start())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return qvapp::Start();
     }
 
     // Runs the application loop until done() holds (checked every few milliseconds) or the

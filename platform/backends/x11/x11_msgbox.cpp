@@ -162,6 +162,12 @@ int QVX11Backend::ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
         return true;
     };
     RunModal(handler, [&] { return answer.has_value(); });
+    // The focus would otherwise go back to the root, and no key would reach the owner again
+    // where no window manager hands it back.
+    if (auto it = m_tops.find(ownerTop); it != m_tops.end()) {
+        XUnmapWindow(m_display, w);
+        XSetInputFocus(m_display, it->second.window, RevertToParent, CurrentTime);
+    }
     qvForgetClick();
     return *answer;
 }
