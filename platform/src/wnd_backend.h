@@ -34,6 +34,7 @@ public:
     virtual void MoveTopLevel(HWND top, QVSurface& surface, const RECT& screen) = 0;
     virtual void ShowTopLevel(HWND top, bool visible) = 0;
     virtual void DestroyTopLevel(HWND top) = 0;
+    virtual void SetTitle(HWND top, const CString& title) = 0;
     // Shows what was drawn into the rectangle of the surface.
     virtual void Present(HWND top, const RECT& dirty) = 0;
 

@@ -180,6 +180,7 @@ BOOL CWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT
         o->surface = qvBackend().CreateTopLevel(h, o->rect);
         if (!o->surface)
             return FALSE;
+        qvBackend().SetTitle(h, o->text);
     }
     ws.windows.emplace(h, std::move(owned));
     m_hWnd = h;
@@ -229,8 +230,12 @@ DWORD CWnd::GetStyle() const {
 }
 
 void CWnd::SetWindowText(LPCWSTR text) {
-    if (QVWindowObject* o = qvWindow(m_hWnd))
-        o->text = text;
+    QVWindowObject* o = qvWindow(m_hWnd);
+    if (!o)
+        return;
+    o->text = text;
+    if (!o->parent)
+        qvBackend().SetTitle(m_hWnd, o->text);
 }
 
 void CWnd::GetWindowText(CString& text) const {

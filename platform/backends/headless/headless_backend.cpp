@@ -9,10 +9,6 @@ QVHeadlessBackend& qvHeadlessBackend() {
     return *backend;
 }
 
-QVBackend& qvBackend() {
-    return qvHeadlessBackend();
-}
-
 std::shared_ptr<QVSurface> QVHeadlessBackend::CreateTopLevel(HWND, const RECT& screen) {
     auto surface = std::make_shared<QVSurface>();
     surface->Resize(screen.right - screen.left, screen.bottom - screen.top);

@@ -15,6 +15,7 @@ public:
     void MoveTopLevel(HWND top, QVSurface& surface, const RECT& screen) override;
     void ShowTopLevel(HWND, bool) override {}
     void DestroyTopLevel(HWND) override {}
+    void SetTitle(HWND, const CString&) override {}
     // Tests read the surface itself.
     void Present(HWND, const RECT&) override {}
     void ShowCursor(const char* name) override { cursor = name; }

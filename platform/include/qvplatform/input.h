@@ -32,6 +32,14 @@ constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
+// F1 to F12 are VK_F1 + 0 to 11.
+constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F12 = 0x7B;
+// The keypad's + and -, and the main keyboard's =+ and -_ keys.
+constexpr UINT VK_ADD = 0x6B;
+constexpr UINT VK_SUBTRACT = 0x6D;
+constexpr UINT VK_OEM_PLUS = 0xBB;
+constexpr UINT VK_OEM_MINUS = 0xBD;
 
 // High bit set (a negative value) while the key or button is down.
 QVP_API SHORT GetKeyState(int vk);
