@@ -123,6 +123,7 @@ public:
     int PasteTrack(UINT nTrack) override;
     int IsOnMotionClip(DWORD dwStart, DWORD dwEnd) override;
     void* GetMotionClipItem() override;
+    void UpdateKeyStatebyClip(UINT nTrack) override;
 
     // For tests and tools: the rows and the scroll bar.
     CQVTMTrackBase* GetTrack(int nTrack) const {

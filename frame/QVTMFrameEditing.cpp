@@ -11,8 +11,3 @@ int CQVTMFrame::CanDoDelete() { return 0; }
 int CQVTMFrame::CutTrack(UINT) { return 0; }
 int CQVTMFrame::CopyTrack(UINT, BOOL) { return 0; }
 int CQVTMFrame::PasteTrack(UINT) { return 0; }
-int CQVTMFrame::IsOnMotionClip(DWORD, DWORD) { return 0; }
-
-void* CQVTMFrame::GetMotionClipItem() {
-    return MotionClip() ? &MotionClip()->m_arrItems : nullptr;
-}

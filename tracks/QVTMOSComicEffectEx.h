@@ -2,4 +2,8 @@
 
 #include "QVTMOSComicEffect.h"
 
-class CQVTMOSComicEffectEx : public CQVTMOSComicEffect {};
+// The lower comic effect row.
+class CQVTMOSComicEffectEx : public CQVTMOSComicEffect {
+public:
+    CQVTMOSComicEffectEx() : CQVTMOSComicEffect(Row::Lower) {}
+};
