@@ -39,7 +39,7 @@ private:
     DWORD m_dwLaterTime = 0;
 };
 
-class CQVTMBlockTrack : public CQVTMTrackBase {
+class QV_EXPORT CQVTMBlockTrack : public CQVTMTrackBase {
 public:
     ~CQVTMBlockTrack() override;
     BOOL ReleaseResources() override;

@@ -8,7 +8,7 @@
 
 struct QVTMComicRow;
 
-class CQVTMOSComicEffect : public CQVTMBlockTrack {
+class QV_EXPORT CQVTMOSComicEffect : public CQVTMBlockTrack {
 public:
     CQVTMOSComicEffect();
 

@@ -3,7 +3,7 @@
 #include "QVTMOSComicEffect.h"
 
 // The lower comic effect row.
-class CQVTMOSComicEffectEx : public CQVTMOSComicEffect {
+class QV_EXPORT CQVTMOSComicEffectEx : public CQVTMOSComicEffect {
 public:
     CQVTMOSComicEffectEx() : CQVTMOSComicEffect(Row::Lower) {}
 };

@@ -6,7 +6,7 @@
 
 #include "QVTMBlockTrack.h"
 
-class CQVTMOSMotionClip : public CQVTMBlockTrack {
+class QV_EXPORT CQVTMOSMotionClip : public CQVTMBlockTrack {
 public:
     CQVTMOSMotionClip();
 
