@@ -143,4 +143,3 @@ enum : int {
     ITEMKIND_MOTION_CLIP = 7,
     ITEMKIND_CAMERA = 8,
 };
-

@@ -18,12 +18,13 @@ int CQVTMFrame::ComputeMinThumbWidth(bool capToBar) const {
     int minWidth = MIN_THUMB;
     if (m_dwSampleCount != 0) {
         int64_t samples = MsToSamples(m_pClip->pWave, wt);
-        minWidth = (int)std::clamp<int64_t>(samples * wt / m_dwSampleCount + 2, INT32_MIN,
-                                            INT32_MAX);
+        minWidth =
+            (int)std::clamp<int64_t>(samples * wt / m_dwSampleCount + 2, INT32_MIN, INT32_MAX);
     }
     minWidth = std::max(minWidth, MIN_THUMB);
     if (capToBar)
-        minWidth = std::min(minWidth, (int)(m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left));
+        minWidth =
+            std::min(minWidth, (int)(m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left));
     return minWidth;
 }
 
@@ -207,9 +208,13 @@ void CQVTMFrame::SelectAfterNewClip() {
     }
 }
 
-DWORD CQVTMFrame::GetStartSample() { return m_pScroll ? m_pScroll->m_dwRangeMin : 0; }
+DWORD CQVTMFrame::GetStartSample() {
+    return m_pScroll ? m_pScroll->m_dwRangeMin : 0;
+}
 
-DWORD CQVTMFrame::GetEndSample() { return m_pScroll ? m_pScroll->m_dwRangeMax : 0; }
+DWORD CQVTMFrame::GetEndSample() {
+    return m_pScroll ? m_pScroll->m_dwRangeMax : 0;
+}
 
 BOOL CQVTMFrame::GetPageRange(int& nStartMs, int& nEndMs) {
     if (!HasAudio())

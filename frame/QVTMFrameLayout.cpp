@@ -85,7 +85,9 @@ CQVTMFrame::~CQVTMFrame() {
     DestroyWindow();
 }
 
-CQVTMOSWave* CQVTMFrame::Wave() const { return static_cast<CQVTMOSWave*>(m_pTrack[TRACK_WAVE]); }
+CQVTMOSWave* CQVTMFrame::Wave() const {
+    return static_cast<CQVTMOSWave*>(m_pTrack[TRACK_WAVE]);
+}
 
 CQVTMOSExpression* CQVTMFrame::Expression() const {
     return static_cast<CQVTMOSExpression*>(m_pTrack[TRACK_EXPRESSION]);
@@ -160,7 +162,9 @@ int CQVTMFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
-BOOL CQVTMFrame::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CQVTMFrame::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
 
 void CQVTMFrame::MarkLastVisible() {
     for (auto* track : m_pTrack)
@@ -200,7 +204,9 @@ void CQVTMFrame::OnResize(CRect& rc) {
     WaitForUpdate(FALSE);
 }
 
-BOOL CQVTMFrame::Show(BOOL bShow) { return ShowWindow(bShow ? SW_SHOW : SW_HIDE); }
+BOOL CQVTMFrame::Show(BOOL bShow) {
+    return ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+}
 
 void CQVTMFrame::SetTrackVisible(int nId, BOOL bVisible) {
     if (nId < 1 || nId > 10)
@@ -219,7 +225,9 @@ void CQVTMFrame::SetTrackVisible(int nId, BOOL bVisible) {
         expression->m_nTrackHeight = EXPRESSION_HEIGHT - LEVEL_BAND_HEIGHT;
 }
 
-void CQVTMFrame::SetMinWndHeight(int nHeight) { m_nMinWndHeight = nHeight; }
+void CQVTMFrame::SetMinWndHeight(int nHeight) {
+    m_nMinWndHeight = nHeight;
+}
 
 void CQVTMFrame::UpdateTrack() {
     MarkLastVisible();

@@ -157,7 +157,9 @@ void CQVTMFrame::OnTrackPosition(int nTrack, DWORD dwSample) {
     WaitForUpdate(FALSE);
 }
 
-void CQVTMFrame::GetPlayPosition(DWORD& dwPos) { dwPos = m_pTrack[TRACK_WAVE]->m_nPlayPos; }
+void CQVTMFrame::GetPlayPosition(DWORD& dwPos) {
+    dwPos = m_pTrack[TRACK_WAVE]->m_nPlayPos;
+}
 
 BOOL CQVTMFrame::SetPlayPosition(int nMs) {
     if (!HasAudio())

@@ -136,9 +136,9 @@ BOOL CQVTMFrame::CanDoZoomOut() {
 }
 
 BOOL CQVTMFrame::CanDoUnZoom() {
-    return IsEditable() && (m_pScroll->m_nThumbX != m_pScroll->m_rcClient.left ||
-                            m_pScroll->m_nThumbX + m_pScroll->m_nThumbWidth !=
-                                m_pScroll->m_rcClient.right);
+    return IsEditable() &&
+           (m_pScroll->m_nThumbX != m_pScroll->m_rcClient.left ||
+            m_pScroll->m_nThumbX + m_pScroll->m_nThumbWidth != m_pScroll->m_rcClient.right);
 }
 
 void CQVTMFrame::OnScroll(DWORD dwStart, DWORD dwEnd) {

@@ -1,5 +1,7 @@
 #include "QVTMScroll.h"
 
+#include "support/Offscreen.h"
+
 #include <algorithm>
 
 namespace {
@@ -15,20 +17,8 @@ constexpr UINT ID_THUMB_MIDDLE = 16031;
 CQVTMScroll::CQVTMScroll() = default;
 
 CQVTMScroll::~CQVTMScroll() {
-    ReleaseOffscreen();
+    ReleaseOffscreen(m_hMemDC, m_hMemBitmap, m_hOldMemBitmap);
     DestroyWindow();
-}
-
-void CQVTMScroll::ReleaseOffscreen() {
-    if (m_hMemDC) {
-        SelectObject(m_hMemDC, m_hOldMemBitmap);
-        DeleteDC(m_hMemDC);
-    }
-    if (m_hMemBitmap)
-        DeleteObject(m_hMemBitmap);
-    m_hMemDC = nullptr;
-    m_hMemBitmap = nullptr;
-    m_hOldMemBitmap = nullptr;
 }
 
 BOOL CQVTMScroll::LoadBitmaps() {
@@ -42,23 +32,11 @@ BOOL CQVTMScroll::CreateWnd(CWnd* pParent, CRect* pRect) {
     Create(nullptr, L"Hi", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, *pRect, pParent, 1234);
     GetClientRect(&m_rcClient);
     CDC* pDC = GetDC();
-    m_hMemDC = CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr);
-    m_hMemBitmap = CreateCompatibleBitmap(pDC ? pDC->m_hDC : m_hMemDC, m_rcClient.right,
-                                          m_rcClient.bottom);
-    m_hOldMemBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
+    CreateOffscreen(pDC ? pDC->m_hDC : nullptr, m_rcClient.right, m_rcClient.bottom, m_hMemDC,
+                    m_hMemBitmap, m_hOldMemBitmap);
     if (pDC)
         ReleaseDC(pDC);
     return TRUE;
-}
-
-void CQVTMScroll::ReplaceOffscreenBitmap() {
-    if (!m_hMemDC)
-        return;
-    HBITMAP fresh = CreateCompatibleBitmap(m_hMemDC, m_rcClient.right, m_rcClient.bottom);
-    SelectObject(m_hMemDC, fresh);
-    if (m_hMemBitmap)
-        DeleteObject(m_hMemBitmap);
-    m_hMemBitmap = fresh;
 }
 
 void CQVTMScroll::Resize(CRect& rc) {
@@ -71,7 +49,7 @@ void CQVTMScroll::Resize(CRect& rc) {
     SetWindowPos(nullptr, 0, 0, newWidth, m_rcClient.bottom - m_rcClient.top,
                  SWP_NOMOVE | SWP_NOZORDER);
     GetClientRect(&m_rcClient);
-    ReplaceOffscreenBitmap();
+    ReplaceOffscreenBitmap(m_hMemDC, m_hMemBitmap, m_rcClient.right, m_rcClient.bottom);
     m_bRedraw = TRUE;
     Invalidate(FALSE);
     UpdateWindow();
@@ -253,7 +231,9 @@ void CQVTMScroll::OnPaint() {
     BitBlt(dc.m_hDC, 0, 0, Width(), m_rcClient.bottom - m_rcClient.top, m_hMemDC, 0, 0, SRCCOPY);
 }
 
-BOOL CQVTMScroll::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CQVTMScroll::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
 
 void CQVTMScroll::Notify() {
     if (m_pNotify)

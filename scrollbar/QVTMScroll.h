@@ -11,7 +11,14 @@
 class QV_EXPORT CQVTMScroll : public CWnd {
 public:
     // Drag modes, which are also the zone codes of a pointer x.
-    enum { ZONE_NONE = 0, ZONE_PAGE_LEFT, ZONE_LEFT_EDGE, ZONE_THUMB, ZONE_RIGHT_EDGE, ZONE_PAGE_RIGHT };
+    enum {
+        ZONE_NONE = 0,
+        ZONE_PAGE_LEFT,
+        ZONE_LEFT_EDGE,
+        ZONE_THUMB,
+        ZONE_RIGHT_EDGE,
+        ZONE_PAGE_RIGHT
+    };
     static constexpr UINT_PTR REPEAT_TIMER = 200;
 
     CQVTMScroll();
@@ -59,7 +66,5 @@ private:
     int Width() const { return m_rcClient.right - m_rcClient.left; }
     void Notify();
     void SetZoneCursor(int zone);
-    void ReplaceOffscreenBitmap();
     void UpdateWindowFromThumb(bool recomputePage);
-    void ReleaseOffscreen();
 };

@@ -1,6 +1,238 @@
 #include "QVTMOSKeyTrack.h"
 
+#include "frame/QVTMEvents.h"
+#include "qvdatalib/QVDOMemKey.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int ICON_HEIGHT = 11;
+constexpr int GROW_BY = 4;
+constexpr COLORREF MASK_COLOR = RGB(255, 255, 255);
+constexpr UINT_PTR AUTOSCROLL_TIMER = 200;
+// Keys closer than this to both neighbours are left out of a crowded row.
+constexpr int64_t CROWDED = 4;
+
+// Keys past the 32-bit sample range sit at its end (short of "none") instead of wrapping round.
+DWORD KeySample(uint64_t rate, DWORD dwTime) {
+    const double sample = (double)(rate * dwTime) / 1000.0;
+    return sample >= (double)(QV_NO_SAMPLE - 1) ? QV_NO_SAMPLE - 1 : (DWORD)sample;
+}
+
+// Truncates a stored value to a picture code; a value that is no number has no picture.
+int KeyCode(float value) {
+    if (std::isnan(value))
+        return -1;
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return (int)value;
+}
+
+} // namespace
+
+BOOL CQVTMOSKeyTrack::InitResources() {
+    CQVTMTrackBase::InitResources();
+    m_imlKeys.Create(m_Traits.nIconWidth, ICON_HEIGHT, ILC_COLOR24 | ILC_MASK,
+                     2 * m_Traits.nPictures, GROW_BY);
+    m_nKeyHalfWidth = m_Traits.nIconWidth / 2;
+    for (UINT first : {m_Traits.nShownBitmap, m_Traits.nSelectedBitmap}) {
+        for (int i = 0; i < m_Traits.nPictures; ++i) {
+            CBitmap bmp;
+            if (m_pResource)
+                bmp.Attach(m_pResource->GetBitmap(first + (UINT)i));
+            m_imlKeys.Add(&bmp, MASK_COLOR);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CQVTMOSKeyTrack::UpdateItems(int nMode) {
+    if (!IsBound() || m_nDrawRange < 1)
+        return FALSE;
+    if (nMode != 0)
+        m_arrKept.Copy(m_arrItems);
+    m_arrItems.RemoveAll();
+    if (!m_bActive)
+        m_nSelX1 = m_nSelX2 = -1;
+    const DWORD lo = std::min(m_nSelStart, m_nSelEnd), hi = std::max(m_nSelStart, m_nSelEnd);
+    const WAVEFORMATEX* format = m_pClip->pWave->pFormat;
+    const uint64_t rate = format ? format->nSamplesPerSec : 0;
+
+    CQVDOMemKey* keys = m_pClip->*m_Traits.pKeys;
+    _QVDOMEMFloatKeyEdit key;
+    int order = 0;
+    for (int k = keys ? keys->FindKey(0, QVDOMEM_FIND_FIRST) : -1; k >= 0; k = keys->NextKey(k)) {
+        if (!keys->GetKey(k, &key))
+            continue;
+        _QVTMTRACKITEM item;
+        item.nOrder = order++;
+        item.nStartSample = item.nEndSample = KeySample(rate, key.dwTime);
+        item.nX = ItemX(item.nStartSample);
+        item.nParam1 = m_Traits.nPictures > 1 ? KeyCode(key.fValue[2]) : 0;
+        item.nParam2 = m_Traits.nItemParam;
+        item.nKeyFlags =
+            m_Traits.bFollowsMotionClips ? (int)(key.dwFlags & QVDOMEM_KEY_NO_RANGE_SELECT) : 0;
+        if (item.nKeyFlags)
+            item.nState = ITEM_SHOWN;
+        else if (lo != hi && lo <= item.nStartSample && item.nStartSample <= hi)
+            item.nState = ITEM_SELECTED;
+        else if (item.nX >= 0 && item.nX <= m_rcClient.right)
+            item.nState = ITEM_SHOWN;
+        else
+            item.nState = ITEM_HIDDEN;
+        m_arrItems.Add(item);
+    }
+
+    const int n = m_arrItems.GetSize();
+    if (nMode == 1) {
+        if (m_arrKept.GetSize() != n)
+            return FALSE;
+        for (int i = 0; i < n; ++i) {
+            if (m_arrKept[i].nState > ITEM_HIDDEN)
+                m_arrItems[i].nState = m_arrKept[i].nState;
+        }
+    } else if (nMode == 2) {
+        // Both lists are in time order.
+        const _QVTMTRACKITEM* kept = m_arrKept.GetData();
+        const _QVTMTRACKITEM* keptEnd = kept + m_arrKept.GetSize();
+        auto before = [](const _QVTMTRACKITEM& item, DWORD s) { return item.nStartSample < s; };
+        for (int i = 0; i < n; ++i) {
+            const DWORD s = m_arrItems[i].nStartSample;
+            const _QVTMTRACKITEM* it = std::lower_bound(kept, keptEnd, s, before);
+            m_arrItems[i].nState =
+                it != keptEnd && it->nStartSample == s ? ITEM_SHOWN : ITEM_SELECTED;
+        }
+    }
+    return TRUE;
+}
+
+int CQVTMOSKeyTrack::HitTest(CPoint* pPoint) {
+    if (!pPoint)
+        return -1;
+    const int top = m_Traits.nIconTop;
+    if (pPoint->y < top || pPoint->y >= top + ICON_HEIGHT)
+        return -1;
+    for (int state : {ITEM_SELECTED, ITEM_SHOWN}) {
+        for (int i = m_arrItems.GetSize() - 1; i >= 0; --i) {
+            const _QVTMTRACKITEM& item = m_arrItems[i];
+            if (item.nState == state && pPoint->x >= item.nX - m_nKeyHalfWidth &&
+                pPoint->x < item.nX + m_nKeyHalfWidth)
+                return i;
+        }
+    }
+    return -1;
+}
+
 void CQVTMOSKeyTrack::DrawTrack() {
     CQVTMTrackBase::DrawTrack();
+    if (!IsBound()) {
+        m_bRedraw = FALSE;
+        return;
+    }
+    if (m_Traits.bFollowsMotionClips && m_pFrame)
+        m_pFrame->UpdateKeyStatebyClip((UINT)m_nTrackIndex);
+    // Selected keys lie on top.
+    DrawKeys(ITEM_SHOWN);
+    DrawKeys(ITEM_SELECTED);
+    if (m_Traits.bFollowsMotionClips)
+        DrawMotionClipOverlay();
     m_bRedraw = FALSE;
+}
+
+void CQVTMOSKeyTrack::DrawKeys(int nState) {
+    CDC* pDC = CDC::FromHandle(m_hMemDC);
+    const int n = m_arrItems.GetSize();
+    const int pictures = m_Traits.nPictures;
+    int64_t lastX = 0;
+    for (int i = 0; i < n; ++i) {
+        const _QVTMTRACKITEM& item = m_arrItems[i];
+        if (item.nState != nState)
+            continue;
+        // The first and the last key always show.
+        if (i > 0 && i < n - 1 && item.nX - lastX <= CROWDED &&
+            (int64_t)m_arrItems[i + 1].nX - item.nX <= CROWDED)
+            continue;
+        const int code = pictures > 1 ? item.nParam1 : 0;
+        if (code >= 0 && code < pictures) {
+            const int picture = code + (nState == ITEM_SELECTED ? pictures : 0);
+            m_imlKeys.Draw(pDC, picture, CPoint(item.nX - m_nKeyHalfWidth, m_Traits.nIconTop),
+                           ILD_TRANSPARENT);
+        }
+        lastX = item.nX;
+    }
+}
+
+bool CQVTMOSKeyTrack::PressBlockedByMotionClip(CPoint point) {
+    if (!m_Traits.bFollowsMotionClips)
+        return false;
+    const int hit = HitTest(&point);
+    const DWORD s = hit >= 0 ? m_arrItems[hit].nStartSample : XToSample(point.x);
+    return m_pFrame->IsOnMotionClip(s, s) != 0;
+}
+
+void CQVTMOSKeyTrack::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (!IsBound()) {
+        CQVTMTrackBase::OnLButtonDown(nFlags, point);
+        return;
+    }
+    SetFocus();
+    m_pFrame->OnEvent(TMEV_INTERACTION_BEGIN, 0, 0, 0);
+    m_pFrame->OnRelease(m_nTrackIndex);
+    m_bDragMoved = FALSE;
+    if (PressBlockedByMotionClip(point)) {
+        CWnd::OnLButtonDown(nFlags, point);
+        return;
+    }
+    const int hit = HitTest(&point);
+    m_bDragging = hit >= 0;
+    if (hit >= 0) {
+        m_ptDragLast = point;
+        // A press on the selection keeps it: a drag of all its keys may follow.
+        if (m_arrItems[hit].nState == ITEM_SELECTED) {
+            SetCapture();
+            CWnd::OnLButtonDown(nFlags, point);
+            return;
+        }
+    }
+    CQVTMTrackBase::OnLButtonDown(nFlags, point);
+}
+
+void CQVTMOSKeyTrack::OnMouseMove(UINT nFlags, CPoint point) {
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    if (!m_bDragging) {
+        CQVTMTrackBase::OnMouseMove(nFlags, point);
+        return;
+    }
+    if (GetFocus() != this) {
+        m_bDragging = FALSE;
+    } else if (!m_bDragMoved && point.x == m_ptDragLast.x) {
+        m_ptDragLast = point;
+    } else {
+        m_bDragMoved = TRUE;
+        DragItems(m_Traits.nDragCode, &point);
+        m_ptDragLast = point;
+    }
+    CWnd::OnMouseMove(nFlags, point);
+}
+
+void CQVTMOSKeyTrack::OnLButtonUp(UINT nFlags, CPoint point) {
+    if (m_bDragging) {
+        // A drag that lost the focus has ended without a drop.
+        if (m_bDragMoved && GetFocus() == this)
+            DragItems(m_Traits.nDropCode, &point);
+        m_bDragging = FALSE;
+    } else if (IsBound() && PressBlockedByMotionClip(point)) {
+        KillTimer(AUTOSCROLL_TIMER);
+        m_pFrame->OnSelectRelease(m_nTrackIndex, TRUE);
+        if (GetCapture() == this)
+            ReleaseCapture();
+        CWnd::OnLButtonUp(nFlags, point);
+        return;
+    }
+    CQVTMTrackBase::OnLButtonUp(nFlags, point);
 }

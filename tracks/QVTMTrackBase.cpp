@@ -1,5 +1,7 @@
 #include "QVTMTrackBase.h"
 
+#include "support/Offscreen.h"
+
 #include "qvplatform/module.h"
 
 #include <algorithm>
@@ -48,7 +50,7 @@ HBITMAP LoadChainBitmap(UINT id) {
 CQVTMTrackBase::CQVTMTrackBase() = default;
 
 CQVTMTrackBase::~CQVTMTrackBase() {
-    ReleaseOffscreen();
+    ReleaseOffscreenPictures();
     if (m_pBackDC) {
         m_pBackDC->SelectObject(m_hOldBack);
         delete m_pBackDC;
@@ -65,21 +67,10 @@ CQVTMTrackBase::~CQVTMTrackBase() {
     DestroyWindow();
 }
 
-void CQVTMTrackBase::ReleaseOffscreen() {
-    auto release = [](HDC& dc, HBITMAP& bmp, HGDIOBJ& old) {
-        if (dc) {
-            SelectObject(dc, old);
-            DeleteDC(dc);
-        }
-        if (bmp)
-            DeleteObject(bmp);
-        dc = nullptr;
-        bmp = nullptr;
-        old = nullptr;
-    };
-    release(m_hMemDC, m_hMemBitmap, m_hOldMemBitmap);
-    release(m_hCacheDC, m_hCacheBitmap, m_hOldCacheBitmap);
-    release(m_hFillDC, m_hFillBitmap, m_hOldFillBitmap);
+void CQVTMTrackBase::ReleaseOffscreenPictures() {
+    ReleaseOffscreen(m_hMemDC, m_hMemBitmap, m_hOldMemBitmap);
+    ReleaseOffscreen(m_hCacheDC, m_hCacheBitmap, m_hOldCacheBitmap);
+    ReleaseOffscreen(m_hFillDC, m_hFillBitmap, m_hOldFillBitmap);
 }
 
 BOOL CQVTMTrackBase::InitResources() {
@@ -121,12 +112,10 @@ BOOL CQVTMTrackBase::CreateTrackWindow(CWnd* pFrame, const CRect& rect) {
     GetClientRect(&m_rcClient);
     CDC* pDC = GetDC();
     HDC screen = pDC ? pDC->m_hDC : nullptr;
-    m_hMemDC = CreateCompatibleDC(screen);
-    m_hCacheDC = CreateCompatibleDC(screen);
-    m_hMemBitmap = CreateCompatibleBitmap(m_hMemDC, m_rcClient.right, m_rcClient.bottom);
-    m_hCacheBitmap = CreateCompatibleBitmap(m_hCacheDC, m_rcClient.right, m_rcClient.bottom);
-    m_hOldMemBitmap = SelectObject(m_hMemDC, m_hMemBitmap);
-    m_hOldCacheBitmap = SelectObject(m_hCacheDC, m_hCacheBitmap);
+    CreateOffscreen(screen, m_rcClient.right, m_rcClient.bottom, m_hMemDC, m_hMemBitmap,
+                    m_hOldMemBitmap);
+    CreateOffscreen(screen, m_rcClient.right, m_rcClient.bottom, m_hCacheDC, m_hCacheBitmap,
+                    m_hOldCacheBitmap);
     if (pDC)
         ReleaseDC(pDC);
     m_nWidth = m_rcClient.right - m_rcClient.left;
@@ -136,17 +125,8 @@ BOOL CQVTMTrackBase::CreateTrackWindow(CWnd* pFrame, const CRect& rect) {
 
 void CQVTMTrackBase::ReplaceOffscreenBitmaps() {
     GetClientRect(&m_rcClient);
-    auto replace = [this](HDC dc, HBITMAP& bmp) {
-        if (!dc)
-            return;
-        HBITMAP fresh = CreateCompatibleBitmap(dc, m_rcClient.right, m_rcClient.bottom);
-        SelectObject(dc, fresh);
-        if (bmp)
-            DeleteObject(bmp);
-        bmp = fresh;
-    };
-    replace(m_hMemDC, m_hMemBitmap);
-    replace(m_hCacheDC, m_hCacheBitmap);
+    ReplaceOffscreenBitmap(m_hMemDC, m_hMemBitmap, m_rcClient.right, m_rcClient.bottom);
+    ReplaceOffscreenBitmap(m_hCacheDC, m_hCacheBitmap, m_rcClient.right, m_rcClient.bottom);
     m_nWidth = m_rcClient.right - m_rcClient.left;
     m_nHeight = m_rcClient.bottom - m_rcClient.top;
 }
@@ -215,8 +195,8 @@ void CQVTMTrackBase::UpdateDrawMetrics() {
 int CQVTMTrackBase::SampleToX(DWORD dwSample) const {
     if (m_nDrawRange <= 0 || dwSample < m_nDrawStart)
         return -1;
-    int64_t x = m_rcClient.left +
-                (int64_t)(dwSample - m_nDrawStart) * m_nWidth / (int64_t)m_nDrawRange;
+    int64_t x =
+        m_rcClient.left + (int64_t)(dwSample - m_nDrawStart) * m_nWidth / (int64_t)m_nDrawRange;
     return (int)std::min<int64_t>(x, m_rcClient.right);
 }
 
@@ -230,12 +210,19 @@ DWORD CQVTMTrackBase::XToSample(int x) const {
 int CQVTMTrackBase::ItemX(DWORD dwSample) const {
     if (m_nDrawRange <= 0)
         return 0;
-    return (int)((int64_t)((int32_t)(dwSample - m_nDrawStart)) * m_nWidth / m_nDrawRange);
+    // Far-off items stay far off screen instead of wrapping onto it, with room for offsets.
+    constexpr int64_t FAR_OFF = 0x3FFFFFFF;
+    const int64_t x = ((int64_t)dwSample - (int64_t)m_nDrawStart) * m_nWidth / m_nDrawRange;
+    return (int)std::clamp<int64_t>(x, -FAR_OFF, FAR_OFF);
 }
 
-BOOL CQVTMTrackBase::UpdateItems(int) { return TRUE; }
+BOOL CQVTMTrackBase::UpdateItems(int) {
+    return TRUE;
+}
 
-int CQVTMTrackBase::HitTest(CPoint*) { return -1; }
+int CQVTMTrackBase::HitTest(CPoint*) {
+    return -1;
+}
 
 void CQVTMTrackBase::DrawTrack() {
     UpdateDrawMetrics();
@@ -312,19 +299,13 @@ void CQVTMTrackBase::BlendBand(int x, int width, COLORREF color, int alpha) {
     int right = (int)std::min<int64_t>((int64_t)x + width, m_nWidth);
     if (right <= left || m_nHeight <= 0 || !m_hMemDC)
         return;
-    if (!m_hFillDC) {
-        m_hFillDC = CreateCompatibleDC(m_hMemDC);
-        m_hFillBitmap = CreateCompatibleBitmap(m_hMemDC, 1, 1);
-        m_hOldFillBitmap = SelectObject(m_hFillDC, m_hFillBitmap);
-    }
+    if (!m_hFillDC)
+        CreateOffscreen(m_hMemDC, 1, 1, m_hFillDC, m_hFillBitmap, m_hOldFillBitmap);
     BITMAP bm = {};
     GetObject(m_hFillBitmap, sizeof(BITMAP), &bm);
     if (bm.bmWidth < m_nWidth || bm.bmHeight < m_nHeight) {
-        HBITMAP fresh = CreateCompatibleBitmap(m_hMemDC, std::max<int>(bm.bmWidth, m_nWidth),
-                                               std::max<int>(bm.bmHeight, m_nHeight));
-        SelectObject(m_hFillDC, fresh);
-        DeleteObject(m_hFillBitmap);
-        m_hFillBitmap = fresh;
+        ReplaceOffscreenBitmap(m_hFillDC, m_hFillBitmap, std::max<int>(bm.bmWidth, m_nWidth),
+                               std::max<int>(bm.bmHeight, m_nHeight));
         m_crFill = CLR_INVALID;
         GetObject(m_hFillBitmap, sizeof(BITMAP), &bm);
     }
@@ -379,4 +360,6 @@ void CQVTMTrackBase::OnPaint() {
     ::BitBlt(dc.m_hDC, 0, 0, m_rcClient.right, m_rcClient.bottom, m_hMemDC, 0, 0, SRCCOPY);
 }
 
-BOOL CQVTMTrackBase::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CQVTMTrackBase::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}

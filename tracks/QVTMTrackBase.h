@@ -70,7 +70,7 @@ public:
     int SampleToX(DWORD dwSample) const;
     // Sample under a pixel x, for the mouse.
     DWORD XToSample(int x) const;
-    // Pixel x of an item start; negative before the view.
+    // Pixel x of an item start; negative before the view, within +-0x3FFFFFFF.
     int ItemX(DWORD dwSample) const;
 
     int m_nTrackIndex = 0;
@@ -152,7 +152,7 @@ protected:
 
 private:
     void ReplaceOffscreenBitmaps();
-    void ReleaseOffscreen();
+    void ReleaseOffscreenPictures();
 
     HBITMAP m_hBackBitmap = nullptr;
     HBITMAP m_hSelBackBitmap = nullptr;

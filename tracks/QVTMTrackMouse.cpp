@@ -22,7 +22,9 @@ constexpr UINT PROPERTY_CODE[10] = {146, 147, 148, NONE, NONE, NONE, 149, 150, 1
 constexpr UINT PROFILE_CODE[10] = {NONE, 142, NONE, 143, 144, 145, NONE, NONE, NONE, 159};
 constexpr long ITEM_KIND[10] = {-1, 0, 1, 2, 4, 3, 5, 6, 7, 8};
 
-bool IsKeyDown(int vk) { return GetKeyState(vk) < 0; }
+bool IsKeyDown(int vk) {
+    return GetKeyState(vk) < 0;
+}
 
 } // namespace
 

@@ -10,7 +10,9 @@ constexpr double TONE_HZ = 440.0;
 constexpr double PI = 3.14159265358979323846;
 } // namespace
 
-const char* KeyListName(KeyList list) { return LIST_NAMES[(size_t)list]; }
+const char* KeyListName(KeyList list) {
+    return LIST_NAMES[(size_t)list];
+}
 
 bool KeyListFromName(const std::string& name, KeyList& list) {
     for (int i = 0; i < KEY_LIST_COUNT; ++i) {
@@ -22,7 +24,9 @@ bool KeyListFromName(const std::string& name, KeyList& list) {
     return false;
 }
 
-CProjectClip::CProjectClip() { Link(); }
+CProjectClip::CProjectClip() {
+    Link();
+}
 
 void CProjectClip::Link() {
     m_wave.pFormat = &m_format;
@@ -47,7 +51,9 @@ void CProjectClip::SetAudio(const WAVEFORMATEX& format, std::vector<BYTE> data) 
     Link();
 }
 
-void CProjectClip::ClearAudio() { SetAudio(WAVEFORMATEX{}, {}); }
+void CProjectClip::ClearAudio() {
+    SetAudio(WAVEFORMATEX{}, {});
+}
 
 void CProjectClip::SynthesizeAudio(DWORD rate, WORD bits, WORD channels, DWORD dataBytes,
                                    Waveform shape) {

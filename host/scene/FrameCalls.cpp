@@ -30,16 +30,26 @@ private:
     std::ostringstream m_line;
 };
 
-int I(const Args& a, size_t i) { return (int)ArgInt(a, i); }
-DWORD D(const Args& a, size_t i) { return (DWORD)ArgInt(a, i); }
-long L(const Args& a, size_t i) { return (long)ArgInt(a, i); }
+int I(const Args& a, size_t i) {
+    return (int)ArgInt(a, i);
+}
+DWORD D(const Args& a, size_t i) {
+    return (DWORD)ArgInt(a, i);
+}
+long L(const Args& a, size_t i) {
+    return (long)ArgInt(a, i);
+}
 
 const std::map<std::string, Call>& Calls() {
     static const std::map<std::string, Call> calls = {
         {"GetStartSample",
-         [](CSceneContext& s, const Args&) { Result(s, "GetStartSample") << s.Frame().GetStartSample(); }},
+         [](CSceneContext& s, const Args&) {
+             Result(s, "GetStartSample") << s.Frame().GetStartSample();
+         }},
         {"GetEndSample",
-         [](CSceneContext& s, const Args&) { Result(s, "GetEndSample") << s.Frame().GetEndSample(); }},
+         [](CSceneContext& s, const Args&) {
+             Result(s, "GetEndSample") << s.Frame().GetEndSample();
+         }},
         {"GetPageRange",
          [](CSceneContext& s, const Args&) {
              int start = 0, end = 0;
@@ -47,22 +57,27 @@ const std::map<std::string, Call>& Calls() {
              Result(s, "GetPageRange") << ok << start << end;
          }},
         {"GetActiveTrack",
-         [](CSceneContext& s, const Args&) { Result(s, "GetActiveTrack") << s.Frame().GetActiveTrack(); }},
+         [](CSceneContext& s, const Args&) {
+             Result(s, "GetActiveTrack") << s.Frame().GetActiveTrack();
+         }},
         {"GetActiveAnimationTrack",
          [](CSceneContext& s, const Args&) {
              Result(s, "GetActiveAnimationTrack") << s.Frame().GetActiveAnimationTrack();
          }},
         {"SetTrackVisible",
          [](CSceneContext& s, const Args& a) { s.Frame().SetTrackVisible(I(a, 1), I(a, 2)); }},
-        {"SetMinWndHeight", [](CSceneContext& s, const Args& a) { s.Frame().SetMinWndHeight(I(a, 1)); }},
+        {"SetMinWndHeight",
+         [](CSceneContext& s, const Args& a) { s.Frame().SetMinWndHeight(I(a, 1)); }},
         {"UpdateTrack", [](CSceneContext& s, const Args&) { s.Frame().UpdateTrack(); }},
         {"OnResize",
          [](CSceneContext& s, const Args& a) {
              CRect rc(I(a, 1), I(a, 2), I(a, 3), I(a, 4));
              s.Frame().OnResize(rc);
          }},
-        {"Show", [](CSceneContext& s, const Args& a) { Result(s, "Show") << s.Frame().Show(I(a, 1)); }},
-        {"WaitForUpdate", [](CSceneContext& s, const Args& a) { s.Frame().WaitForUpdate(I(a, 1)); }},
+        {"Show",
+         [](CSceneContext& s, const Args& a) { Result(s, "Show") << s.Frame().Show(I(a, 1)); }},
+        {"WaitForUpdate",
+         [](CSceneContext& s, const Args& a) { s.Frame().WaitForUpdate(I(a, 1)); }},
         {"SetWndFocus", [](CSceneContext& s, const Args&) { s.Frame().SetWndFocus(); }},
         {"GetVisbleWndRect",
          [](CSceneContext& s, const Args&) {
@@ -86,13 +101,17 @@ const std::map<std::string, Call>& Calls() {
                  s.Frame().ZoomSel();
          }},
         {"CanDoZoomSel",
-         [](CSceneContext& s, const Args&) { Result(s, "CanDoZoomSel") << s.Frame().CanDoZoomSel(); }},
-        {"CanDoZoomIn",
-         [](CSceneContext& s, const Args&) { Result(s, "CanDoZoomIn") << s.Frame().CanDoZoomIn(); }},
+         [](CSceneContext& s, const Args&) {
+             Result(s, "CanDoZoomSel") << s.Frame().CanDoZoomSel();
+         }},
+        {"CanDoZoomIn", [](CSceneContext& s,
+                           const Args&) { Result(s, "CanDoZoomIn") << s.Frame().CanDoZoomIn(); }},
         {"CanDoZoomOut",
-         [](CSceneContext& s, const Args&) { Result(s, "CanDoZoomOut") << s.Frame().CanDoZoomOut(); }},
-        {"CanDoUnZoom",
-         [](CSceneContext& s, const Args&) { Result(s, "CanDoUnZoom") << s.Frame().CanDoUnZoom(); }},
+         [](CSceneContext& s, const Args&) {
+             Result(s, "CanDoZoomOut") << s.Frame().CanDoZoomOut();
+         }},
+        {"CanDoUnZoom", [](CSceneContext& s,
+                           const Args&) { Result(s, "CanDoUnZoom") << s.Frame().CanDoUnZoom(); }},
         {"OnScroll", [](CSceneContext& s, const Args& a) { s.Frame().OnScroll(D(a, 1), D(a, 2)); }},
         {"OnResetScroll",
          [](CSceneContext& s, const Args& a) { s.Frame().OnResetScroll(D(a, 1), D(a, 2)); }},
@@ -142,7 +161,9 @@ const std::map<std::string, Call>& Calls() {
                  r << states[i];
          }},
         {"OnSelectStart",
-         [](CSceneContext& s, const Args& a) { s.Frame().OnSelectStart(I(a, 1), D(a, 2), I(a, 3)); }},
+         [](CSceneContext& s, const Args& a) {
+             s.Frame().OnSelectStart(I(a, 1), D(a, 2), I(a, 3));
+         }},
         {"OnSelectEnd",
          [](CSceneContext& s, const Args& a) { s.Frame().OnSelectEnd(I(a, 1), D(a, 2), I(a, 3)); }},
         {"OnSelectRelease",

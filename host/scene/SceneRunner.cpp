@@ -237,13 +237,14 @@ void Press(const Args& a) {
         }
     }
     static const std::map<std::string, UINT> keys = {
-        {"delete", VK_DELETE}, {"left", VK_LEFT},     {"right", VK_RIGHT},   {"up", VK_UP},
-        {"down", VK_DOWN},     {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"enter", VK_RETURN},
+        {"delete", VK_DELETE}, {"left", VK_LEFT},     {"right", VK_RIGHT},    {"up", VK_UP},
+        {"down", VK_DOWN},     {"escape", VK_ESCAPE}, {"return", VK_RETURN},  {"enter", VK_RETURN},
         {"space", VK_SPACE},   {"tab", VK_TAB},       {"backspace", VK_BACK}, {"home", VK_HOME},
-        {"end", VK_END},       {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"insert", VK_INSERT},
+        {"end", VK_END},       {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},  {"insert", VK_INSERT},
     };
     UINT vk;
-    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+    if (name.size() == 1 &&
+        ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
         vk = (UINT)std::toupper((unsigned char)name[0]);
     else if (auto it = keys.find(name); it != keys.end())
         vk = it->second;

@@ -218,7 +218,9 @@ CString CString::Right(int n) const {
     return CString(m_str.substr(m_str.size() - (size_t)n));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int n) const {
     first = std::clamp(first, 0, GetLength());
@@ -253,7 +255,8 @@ int CString::Replace(LPCWSTR from, LPCWSTR to) {
         return 0;
     std::wstring f(from), t(to ? to : L"");
     int count = 0;
-    for (size_t pos = m_str.find(f); pos != std::wstring::npos; pos = m_str.find(f, pos + t.size())) {
+    for (size_t pos = m_str.find(f); pos != std::wstring::npos;
+         pos = m_str.find(f, pos + t.size())) {
         m_str.replace(pos, f.size(), t);
         ++count;
     }

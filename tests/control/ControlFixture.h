@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.Utf8() << '"'; }
+inline void PrintTo(const CString& s, std::ostream* os) {
+    *os << '"' << s.Utf8() << '"';
+}
 
 // Records every event the control raises.
 class EventLog : public CQVTMEventInterface {
@@ -58,7 +60,8 @@ protected:
     // 16-bit mono audio of ms milliseconds at 44.1 kHz, bound.
     void BindAudio(DWORD ms, DWORD rate = 44100, WORD bits = 16, WORD channels = 1,
                    BOOL keep = FALSE) {
-        clip.SynthesizeAudio(rate, bits, channels, rate * ms / 1000 * (bits / 8) * channels,
+        clip.SynthesizeAudio(rate, bits, channels,
+                             (DWORD)((uint64_t)rate * ms / 1000) * (bits / 8) * channels,
                              Waveform::Tone);
         frame->BindData(clip.Record(), keep);
         qvheadless::ProcessPending();

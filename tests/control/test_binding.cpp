@@ -70,8 +70,8 @@ TEST_F(ControlTest, ConversionsBetweenSamplesAndMilliseconds) {
         int msIn;
         DWORD samplesOut;
     };
-    const Case cases[] = {{44100, 44100, 1000, 1, 44}, {22050, 22050, 1000, 1, 22},
-                          {48000, 47999, 999, 1000, 48000}};
+    const Case cases[] = {
+        {44100, 44100, 1000, 1, 44}, {22050, 22050, 1000, 1, 22}, {48000, 47999, 999, 1000, 48000}};
     for (const Case& c : cases) {
         clip.SynthesizeAudio(c.rate, 16, 1, c.rate * 2, Waveform::Silence);
         _QVDOMemWave* wave = clip.Record()->pWave;

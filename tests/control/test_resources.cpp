@@ -81,8 +81,9 @@ TEST(Resources, ModuleHoldsEveryPictureAtItsSizeAndEveryString) {
 }
 
 TEST_F(ControlTest, WithoutResourceLibraryEverythingComesFromTheModule) {
-    const wchar_t* labels[] = {L"Cut",     L"Copy",     L"Paste",      L"Delete",   L"Group",
-                               L"Ungroup", L"Add Clip", L"Apply Clip", L"Property", L"Profile Edit"};
+    const wchar_t* labels[] = {L"Cut",      L"Copy",        L"Paste",    L"Delete",
+                               L"Group",    L"Ungroup",     L"Add Clip", L"Apply Clip",
+                               L"Property", L"Profile Edit"};
     EXPECT_TRUE(frame->m_strMenuText[0].IsEmpty());
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(frame->m_strMenuText[i + 1], labels[i]);

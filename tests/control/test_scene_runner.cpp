@@ -17,16 +17,16 @@ std::string RunScript(const std::string& script, int* status = nullptr) {
 TEST(SceneRunner, PrintsTheRecordsOfEachLine) {
     int status = -1;
     const std::string out = RunScript("audio 44100 16 2 5000\n"
-                                "register\n"
-                                "bind\n"
-                                "call GetEndSample\n"
-                                "call CanDoZoomOut\n"
-                                "call ZoomIn\n"
-                                "print scroll\n"
-                                "print frame\n"
-                                "print track 3\n"
-                                "call GetVisbleWndRect\n",
-                                &status);
+                                      "register\n"
+                                      "bind\n"
+                                      "call GetEndSample\n"
+                                      "call CanDoZoomOut\n"
+                                      "call ZoomIn\n"
+                                      "print scroll\n"
+                                      "print frame\n"
+                                      "print track 3\n"
+                                      "call GetVisbleWndRect\n",
+                                      &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("result GetEndSample 220500\n"), std::string::npos) << out;
     EXPECT_NE(out.find("result CanDoZoomOut 0\n"), std::string::npos) << out;
@@ -47,15 +47,15 @@ TEST(SceneRunner, PrintsTheRecordsOfEachLine) {
 TEST(SceneRunner, BadLinesAreReportedAndTheRunGoesOn) {
     int status = 0;
     const std::string out = RunScript("# comment\n"
-                                "frobnicate\n"
-                                "audio 44100 16 2 nonsense\n"
-                                "key nowhere 100\n"
-                                "call NoSuchCall\n"
-                                "window 10 10\n"
-                                "print keys head\n"
-                                "key head 250 v0=1.5 flags=4\n"
-                                "print keys head\n",
-                                &status);
+                                      "frobnicate\n"
+                                      "audio 44100 16 2 nonsense\n"
+                                      "key nowhere 100\n"
+                                      "call NoSuchCall\n"
+                                      "window 10 10\n"
+                                      "print keys head\n"
+                                      "key head 250 v0=1.5 flags=4\n"
+                                      "print keys head\n",
+                                      &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("error 2 "), std::string::npos) << out;
     EXPECT_NE(out.find("error 3 "), std::string::npos) << out;

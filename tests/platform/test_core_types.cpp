@@ -71,7 +71,9 @@ TEST(CStringTest, SearchAndSlicesClampToTheString) {
 TEST(CStringTest, Utf8RoundTripAndInvalidBytes) {
     CString s(L"caf\u00e9 \u6f22 \U0001F600");
     EXPECT_EQ(CString::FromUtf8(s.Utf8()), s);
-    EXPECT_EQ(CString::FromUtf8("a\xff" "b"), L"a\uFFFDb");
-    EXPECT_EQ(CString::FromUtf8("\xe6\xbc"), L"\uFFFD");   // truncated sequence
+    EXPECT_EQ(CString::FromUtf8("a\xff"
+                                "b"),
+              L"a\uFFFDb");
+    EXPECT_EQ(CString::FromUtf8("\xe6\xbc"), L"\uFFFD");       // truncated sequence
     EXPECT_EQ(CString::FromUtf8("\xc0\xaf"), L"\uFFFD\uFFFD"); // overlong
 }

@@ -12,7 +12,8 @@ class QVP_API CString {
 public:
     CString() = default;
     CString(LPCWSTR s) : m_str(s ? s : L"") {}
-    CString(LPCWSTR s, int n) : m_str(s ? std::wstring(s, n < 0 ? 0 : (size_t)n) : std::wstring()) {}
+    CString(LPCWSTR s, int n)
+        : m_str(s ? std::wstring(s, n < 0 ? 0 : (size_t)n) : std::wstring()) {}
     CString(const std::wstring& s) : m_str(s) {}
     CString(WCHAR ch, int repeat = 1) : m_str(repeat > 0 ? (size_t)repeat : 0, ch) {}
 
@@ -44,7 +45,9 @@ public:
         m_str += ch;
         return *this;
     }
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
+    friend CString operator+(const CString& a, const CString& b) {
+        return CString(a.m_str + b.m_str);
+    }
     friend CString operator+(const CString& a, LPCWSTR b) {
         return CString(a.m_str + (b ? b : L""));
     }

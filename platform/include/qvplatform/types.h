@@ -45,12 +45,22 @@ typedef DWORD COLORREF;
 constexpr COLORREF RGB(int r, int g, int b) {
     return (COLORREF)((BYTE)r | ((DWORD)(BYTE)g << 8) | ((DWORD)(BYTE)b << 16));
 }
-constexpr BYTE GetRValue(COLORREF c) { return (BYTE)(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return (BYTE)((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return (BYTE)((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c) {
+    return (BYTE)(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return (BYTE)((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return (BYTE)((c >> 16) & 0xFF);
+}
 
-constexpr WORD LOWORD(DWORD v) { return (WORD)(v & 0xFFFF); }
-constexpr WORD HIWORD(DWORD v) { return (WORD)((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(DWORD v) {
+    return (WORD)(v & 0xFFFF);
+}
+constexpr WORD HIWORD(DWORD v) {
+    return (WORD)((v >> 16) & 0xFFFF);
+}
 
 // Opaque handles. Each names an object owned by the layer.
 struct QVGdiObject;

@@ -1,6 +1,0 @@
-#include "QVTMOSViseme.h"
-
-void CQVTMOSViseme::DrawTrack() {
-    CQVTMTrackBase::DrawTrack();
-    m_bRedraw = FALSE;
-}
