@@ -91,7 +91,6 @@ BOOL CQVTMOSMotionClip::UpdateItems(int nMode) {
     CQVTMItemArray old;
     DWORD selMin, selMax;
     BeginRebuild(nMode, old, selMin, selMax);
-    m_arrClipNames.RemoveAll();
 
     CQVDOMemKey* keys = m_pClip->pMotionClipKeys;
     CStringArray hostNames;
@@ -100,12 +99,14 @@ BOOL CQVTMOSMotionClip::UpdateItems(int nMode) {
     // Each entry of the host's list is reduced once, however many clips show it.
     std::vector<CString> titles((size_t)hostNames.GetSize());
     std::vector<bool> titled((size_t)hostNames.GetSize());
-    auto clipName = [&](float index) {
+    const CString noName;
+    const CString dragTitle = m_pszDragFile ? FileTitle(m_pszDragFile) : noName;
+    auto clipName = [&](float index) -> const CString& {
         if (!(index >= 0.0f))
-            return m_pszDragFile ? FileTitle(m_pszDragFile) : CString();
+            return dragTitle;
         // An index past the host's list names nothing.
         if (index >= (float)hostNames.GetSize())
-            return CString();
+            return noName;
         const int i = (int)index;
         if (!titled[(size_t)i]) {
             titles[(size_t)i] = FileTitle(hostNames[i]);
@@ -117,7 +118,8 @@ BOOL CQVTMOSMotionClip::UpdateItems(int nMode) {
     const DWORD rate = SampleRate();
     CQVTMKeyWalk walk(keys);
     _QVDOMEMFloatKeyEdit key;
-    for (int n = 0; walk.Next(key); ++n) {
+    int n = 0;
+    for (; walk.Next(key); ++n) {
         const double cycleMs = key.dwLength * (key.fValue[3] / 256.0);
         const double cycleSamples = rate * cycleMs / 1000.0;
         const double cyclePx = m_nWidth * cycleSamples / m_nDrawRange;
@@ -143,9 +145,14 @@ BOOL CQVTMOSMotionClip::UpdateItems(int nMode) {
             item.nState = ITEM_SHOWN;
         else
             item.nState = ITEM_HIDDEN;
-        m_arrClipNames.Add(clipName(key.fValue[5]));
+        // Written over the last rebuild's names: an unchanged row allocates none.
+        if (n < m_arrClipNames.GetSize())
+            m_arrClipNames[n] = clipName(key.fValue[5]);
+        else
+            m_arrClipNames.Add(clipName(key.fValue[5]));
         m_arrItems.Add(item);
     }
+    m_arrClipNames.SetSize(n);
     return EndRebuild(nMode, old, [](const _QVTMTRACKITEM& item) {
         return std::make_tuple(item.nStartSample, item.dParam, Loops(item));
     });
