@@ -2,7 +2,7 @@
 
 #include "QVTMTrackBase.h"
 
-class CQVTMOSWave : public CQVTMTrackBase {
+class QV_EXPORT CQVTMOSWave : public CQVTMTrackBase {
 public:
     void DrawTrack() override;
 
