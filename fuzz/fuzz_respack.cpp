@@ -7,6 +7,8 @@
 #include "qvplatform/module.h"
 #include "qvplatform/respack.h"
 
+#include <algorithm>
+
 namespace {
 
 bool SamePack(const QVResourcePack& a, const QVResourcePack& b) {
