@@ -299,18 +299,20 @@ void CQVTMTrackBase::BlendBand(int x, int width, COLORREF color, int alpha) {
     int right = (int)std::min<int64_t>((int64_t)x + width, m_nWidth);
     if (right <= left || m_nHeight <= 0 || !m_hMemDC)
         return;
-    if (!m_hFillDC)
+    if (!m_hFillDC) {
         CreateOffscreen(m_hMemDC, 1, 1, m_hFillDC, m_hFillBitmap, m_hOldFillBitmap);
-    BITMAP bm = {};
-    GetObject(m_hFillBitmap, sizeof(BITMAP), &bm);
-    if (bm.bmWidth < m_nWidth || bm.bmHeight < m_nHeight) {
-        ReplaceOffscreenBitmap(m_hFillDC, m_hFillBitmap, std::max<int>(bm.bmWidth, m_nWidth),
-                               std::max<int>(bm.bmHeight, m_nHeight));
+        m_bmFill = {};
+        GetObject(m_hFillBitmap, sizeof(BITMAP), &m_bmFill);
+    }
+    if (m_bmFill.bmWidth < m_nWidth || m_bmFill.bmHeight < m_nHeight) {
+        ReplaceOffscreenBitmap(m_hFillDC, m_hFillBitmap, std::max<int>(m_bmFill.bmWidth, m_nWidth),
+                               std::max<int>(m_bmFill.bmHeight, m_nHeight));
         m_crFill = CLR_INVALID;
-        GetObject(m_hFillBitmap, sizeof(BITMAP), &bm);
+        m_bmFill = {};
+        GetObject(m_hFillBitmap, sizeof(BITMAP), &m_bmFill);
     }
     if (m_crFill != color) {
-        CDC::FromHandle(m_hFillDC)->FillSolidRect(0, 0, bm.bmWidth, bm.bmHeight, color);
+        CDC::FromHandle(m_hFillDC)->FillSolidRect(0, 0, m_bmFill.bmWidth, m_bmFill.bmHeight, color);
         m_crFill = color;
     }
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)alpha, 0};

@@ -166,4 +166,6 @@ private:
     HBITMAP m_hFillBitmap = nullptr;
     HGDIOBJ m_hOldFillBitmap = nullptr;
     COLORREF m_crFill = CLR_INVALID;
+    // The fill picture's size, asked once per picture instead of once per band.
+    BITMAP m_bmFill = {};
 };
