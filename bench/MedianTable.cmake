@@ -1,61 +1,10 @@
-# Prints the medians of a Google Benchmark JSON report made with repetitions:
-#   cmake -DRESULTS=report.json -P MedianTable.cmake
-# Times are CPU time (the machine is shared); "per item" is the CPU time per item of a rebuild.
+# Prints the median rows of a Google Benchmark console report made with repetitions:
+#   cmake -DRESULTS=report.log -P MedianTable.cmake
+# The machine is shared: read the CPU column. items_per_second of a rebuild is items per CPU
+# second; allocs is heap allocations per iteration.
 
-file(READ "${RESULTS}" json)
-string(JSON count LENGTH "${json}" benchmarks)
-math(EXPR last "${count} - 1")
-
-function(pad text width out)
-  string(LENGTH "${text}" length)
-  while(length LESS width)
-    string(APPEND text " ")
-    math(EXPR length "${length} + 1")
-  endwhile()
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# A number with three significant decimals, without CMake's float support.
-function(fixed value out)
-  string(REGEX REPLACE "^([0-9]+)\\.([0-9]?[0-9]?[0-9]?).*" "\\1.\\2" value "${value}")
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-
-pad("benchmark" 52 head)
-message("${head} median CPU   allocs   per item")
-foreach(i RANGE ${last})
-  string(JSON kind ERROR_VARIABLE missing GET "${json}" benchmarks ${i} aggregate_name)
-  if(missing OR NOT kind STREQUAL "median")
-    continue()
-  endif()
-  string(JSON name GET "${json}" benchmarks ${i} run_name)
-  string(JSON cpu GET "${json}" benchmarks ${i} cpu_time)
-  string(JSON unit GET "${json}" benchmarks ${i} time_unit)
-  string(JSON allocs ERROR_VARIABLE missing GET "${json}" benchmarks ${i} allocs)
-  if(missing)
-    set(allocs "")
-  else()
-    fixed("${allocs}" allocs)
-  endif()
-  string(JSON rate ERROR_VARIABLE missing GET "${json}" benchmarks ${i} items_per_second)
-  set(perItem "")
-  if(NOT missing)
-    # ns per item, from items per second.
-    string(REGEX REPLACE "\\..*$" "" rate "${rate}")
-    math(EXPR whole "1000000000000 / ${rate}")
-    math(EXPR ns "${whole} / 1000")
-    math(EXPR frac "${whole} % 1000")
-    string(LENGTH "${frac}" digits)
-    if(digits EQUAL 1)
-      set(frac "00${frac}")
-    elseif(digits EQUAL 2)
-      set(frac "0${frac}")
-    endif()
-    set(perItem "${ns}.${frac} ns")
-  endif()
-  fixed("${cpu}" cpu)
-  pad("${name}" 52 name)
-  pad("${cpu} ${unit}" 14 cpu)
-  pad("${allocs}" 8 allocs)
-  message("${name} ${cpu}${allocs} ${perItem}")
+file(STRINGS "${RESULTS}" rows REGEX "^(Benchmark|[A-Za-z_0-9/:]+_median) ")
+foreach(row IN LISTS rows)
+  string(REPLACE "_median " "        " row "${row}")
+  message("${row}")
 endforeach()
