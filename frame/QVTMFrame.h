@@ -231,4 +231,6 @@ private:
 
     // The key list that holds the temporary key of a dragged clip file.
     CQVDOMemKey* m_pDragKeys = nullptr;
+    // The captions of the expression row with its level band, loaded once.
+    CBitmap m_LevelCaptions[2];
 };

@@ -37,6 +37,8 @@ constexpr int EXPRESSION_HEIGHT = 59;
 constexpr int LEVEL_BAND_HEIGHT = 32;
 constexpr int WAVE_HEIGHT = 19;
 constexpr UINT ID_FIRST_HEADER = 16336;
+constexpr UINT ID_EXPRESSION_CAPTION = 16337;
+constexpr UINT ID_LEVEL_CAPTION = 16346;
 constexpr UINT ID_HEADER_BOTTOM = 16372;
 constexpr UINT ID_FIRST_MENU_TEXT = 16354;
 constexpr UINT ID_FIRST_ZORDER = 16060;
@@ -51,6 +53,9 @@ CQVTMFrame::CQVTMFrame() : m_ResourceDLL(nullptr) {
         m_pHeaderBitmap[i] = new CBitmap;
         m_pHeaderBitmap[i]->LoadBitmap(i < 10 ? ID_FIRST_HEADER + i : ID_HEADER_BOTTOM);
     }
+
+    m_LevelCaptions[0].Attach(m_ResourceDLL.GetBitmap(ID_EXPRESSION_CAPTION));
+    m_LevelCaptions[1].Attach(m_ResourceDLL.GetBitmap(ID_LEVEL_CAPTION));
 
     WCHAR buf[260];
     for (int i = 1; i <= 10; ++i) {

@@ -6,8 +6,6 @@
 #include <algorithm>
 
 namespace {
-constexpr UINT ID_LEVEL_CAPTION = 16346;
-constexpr UINT ID_EXPRESSION_CAPTION = 16337;
 constexpr UINT_PTR HOVER_TIMER = 100;
 constexpr UINT HOVER_MS = 100;
 constexpr int WAVE_EDGE_ROWS = 4;
@@ -81,12 +79,8 @@ void CQVTMFrame::OnPaint() {
             }
             y += rowHeight;
         } else if (t == TRACK_EXPRESSION && static_cast<CQVTMOSExpression*>(track)->m_bShowLevels) {
-            for (UINT id : {ID_EXPRESSION_CAPTION, ID_LEVEL_CAPTION}) {
-                HBITMAP bmp = m_ResourceDLL.GetBitmap(id);
-                y += copyPicture(bmp);
-                if (bmp)
-                    DeleteObject(bmp);
-            }
+            for (CBitmap& caption : m_LevelCaptions)
+                y += copyPicture((HBITMAP)caption.m_hObject);
         } else {
             y += copyPicture((HBITMAP)m_pHeaderBitmap[t]->m_hObject);
         }

@@ -101,6 +101,8 @@ BOOL CQVTMTrackBase::InitResources() {
     m_crClip = ParseColor(load(ID_CLIP_COLOR));
     m_nOverlapAlpha = ParseInt(load(ID_OVERLAP_ALPHA));
     m_crOverlap = ParseColor(load(ID_OVERLAP_COLOR));
+    m_penPlayLine.CreatePen(PS_DOT, 1, m_crPlayLine);
+    m_penCursor.CreatePen(PS_SOLID, 1, m_crCursor);
 
     m_pBottomBitmap = new CBitmap;
     m_pBottomBitmap->LoadBitmap(ID_BOTTOM_BORDER);
@@ -270,8 +272,7 @@ void CQVTMTrackBase::DrawTrack() {
 void CQVTMTrackBase::DrawCursor() {
     if (m_nSelX1 == m_nSelX2 && m_nSelX1 != -1 && m_bActive) {
         CDC* pDC = CDC::FromHandle(m_hMemDC);
-        CPen pen(PS_SOLID, 1, m_crCursor);
-        CPen* old = pDC->SelectObject(&pen);
+        CPen* old = pDC->SelectObject(&m_penCursor);
         pDC->MoveTo(m_nSelX1, 0);
         pDC->LineTo(m_nSelX1, m_nHeight);
         pDC->SelectObject(old);
@@ -283,8 +284,7 @@ void CQVTMTrackBase::DrawPlayLine(CDC* pDC) {
     int x = SampleToX(m_nPlayPos);
     if (x == -1 || !m_bActive || !pDC)
         return;
-    CPen pen(PS_DOT, 1, m_crPlayLine);
-    CPen* old = pDC->SelectObject(&pen);
+    CPen* old = pDC->SelectObject(&m_penPlayLine);
     int oldMode = pDC->SetBkMode(TRANSPARENT);
     pDC->MoveTo(x, 0);
     pDC->LineTo(x, m_nHeight);
@@ -299,18 +299,20 @@ void CQVTMTrackBase::BlendBand(int x, int width, COLORREF color, int alpha) {
     int right = (int)std::min<int64_t>((int64_t)x + width, m_nWidth);
     if (right <= left || m_nHeight <= 0 || !m_hMemDC)
         return;
-    if (!m_hFillDC)
+    if (!m_hFillDC) {
         CreateOffscreen(m_hMemDC, 1, 1, m_hFillDC, m_hFillBitmap, m_hOldFillBitmap);
-    BITMAP bm = {};
-    GetObject(m_hFillBitmap, sizeof(BITMAP), &bm);
-    if (bm.bmWidth < m_nWidth || bm.bmHeight < m_nHeight) {
-        ReplaceOffscreenBitmap(m_hFillDC, m_hFillBitmap, std::max<int>(bm.bmWidth, m_nWidth),
-                               std::max<int>(bm.bmHeight, m_nHeight));
+        m_bmFill = {};
+        GetObject(m_hFillBitmap, sizeof(BITMAP), &m_bmFill);
+    }
+    if (m_bmFill.bmWidth < m_nWidth || m_bmFill.bmHeight < m_nHeight) {
+        ReplaceOffscreenBitmap(m_hFillDC, m_hFillBitmap, std::max<int>(m_bmFill.bmWidth, m_nWidth),
+                               std::max<int>(m_bmFill.bmHeight, m_nHeight));
         m_crFill = CLR_INVALID;
-        GetObject(m_hFillBitmap, sizeof(BITMAP), &bm);
+        m_bmFill = {};
+        GetObject(m_hFillBitmap, sizeof(BITMAP), &m_bmFill);
     }
     if (m_crFill != color) {
-        CDC::FromHandle(m_hFillDC)->FillSolidRect(0, 0, bm.bmWidth, bm.bmHeight, color);
+        CDC::FromHandle(m_hFillDC)->FillSolidRect(0, 0, m_bmFill.bmWidth, m_bmFill.bmHeight, color);
         m_crFill = color;
     }
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)alpha, 0};

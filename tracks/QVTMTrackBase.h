@@ -117,6 +117,9 @@ public:
     CBitmap* m_pBottomBitmap = nullptr;
     COLORREF m_crPlayLine = 0;
     COLORREF m_crCursor = 0;
+    // Made once the colours are read, for every paint after.
+    CPen m_penPlayLine;
+    CPen m_penCursor;
     int m_nClipAlpha = 0;
     int m_nClipEdgeAlpha = 0;
     COLORREF m_crClip = 0;
@@ -163,4 +166,6 @@ private:
     HBITMAP m_hFillBitmap = nullptr;
     HGDIOBJ m_hOldFillBitmap = nullptr;
     COLORREF m_crFill = CLR_INVALID;
+    // The fill picture's size, asked once per picture instead of once per band.
+    BITMAP m_bmFill = {};
 };

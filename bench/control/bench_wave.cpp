@@ -38,22 +38,7 @@ struct WaveScene {
     CQVTMOSWave* wave = nullptr;
 };
 
-// Render and present of the wave row alone, as each scroll or zoom step repaints it.
-void BM_WaveRepaint(benchmark::State& state) {
-    WaveScene scene;
-    if (scene.wave->m_nWidth != ROW_WIDTH || scene.wave->m_nWaveSamples != RATE * SECONDS) {
-        state.SkipWithError("unexpected layout");
-        return;
-    }
-    for (auto _ : state) {
-        scene.wave->m_bRedraw = TRUE;
-        scene.wave->Invalidate(FALSE);
-        scene.wave->UpdateWindow();
-    }
-}
-BENCHMARK(BM_WaveRepaint)->Unit(benchmark::kMicrosecond);
-
-// The reads of one such repaint made through the per-read lock instead of one lock per paint.
+// The reads of a full-view repaint made through the per-read lock instead of one lock per paint.
 void BM_WaveReadsLockedEach(benchmark::State& state) {
     WaveScene scene;
     CQVTMOSWave* wave = scene.wave;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,8 @@ namespace {
 // destroyed safely at exit.
 struct Registry {
     std::unordered_set<QVDCObject*> dcs;
+    // Deleted DCs kept with their set nodes, so that the DCs of every paint allocate nothing.
+    std::vector<std::unordered_set<QVDCObject*>::node_type> spareDCs;
     std::unordered_map<QVGdiObject*, QVGdiState*> objects;
     std::unordered_set<QVImageListObject*> imageLists;
 
@@ -88,9 +91,22 @@ template <class T> HGDIOBJ Swap(T*& slot, T* obj) {
     return result;
 }
 
+constexpr size_t kSpareDCs = 32;
+
 HDC NewDC(QVSurface* external, POINT origin, RECT clip) {
     Registry& reg = Reg();
-    auto dc = std::make_unique<QVDCObject>();
+    QVDCObject* dc;
+    if (!reg.spareDCs.empty()) {
+        auto node = std::move(reg.spareDCs.back());
+        reg.spareDCs.pop_back();
+        dc = node.value();
+        *dc = QVDCObject{};
+        reg.dcs.insert(std::move(node));
+    } else {
+        auto made = std::make_unique<QVDCObject>();
+        reg.dcs.insert(made.get());
+        dc = made.release();
+    }
     dc->external = external;
     dc->origin = origin;
     dc->clip = clip;
@@ -98,9 +114,7 @@ HDC NewDC(QVSurface* external, POINT origin, RECT clip) {
     dc->pen = &reg.stockPen;
     dc->brush = &reg.stockBrush;
     dc->font = &reg.stockFont;
-    QVDCObject* raw = dc.release();
-    reg.dcs.insert(raw);
-    return raw;
+    return dc;
 }
 
 bool BitmapSizeOk(int w, int h) {
@@ -217,13 +231,17 @@ BOOL DeleteDC(HDC hdc) {
     QVDCObject* dc = qvDC(hdc);
     if (!dc)
         return FALSE;
-    Reg().dcs.erase(dc);
+    Registry& reg = Reg();
+    auto node = reg.dcs.extract(dc);
     qvForgetDCWrapper(hdc);
     Release(dc->bitmap);
     Release(dc->pen);
     Release(dc->brush);
     Release(dc->font);
-    delete dc;
+    if (reg.spareDCs.size() < kSpareDCs)
+        reg.spareDCs.push_back(std::move(node));
+    else
+        delete dc;
     return TRUE;
 }
 

@@ -26,11 +26,15 @@ void qvNoteDrawn(HWND top, const RECT& surfaceRect) {
 
 static void Present() {
     auto& ws = qvWindows();
-    auto dirty = std::move(ws.dirty);
-    ws.dirty.clear();
-    for (const auto& [top, rect] : dirty) {
+    // Rectangles are emptied rather than erased, so the next paints note theirs without
+    // allocating; each entry is looked up afresh since presenting may change the map.
+    for (auto it = ws.dirty.begin(); it != ws.dirty.end();) {
+        const HWND top = it->first;
+        const CRect rect = it->second;
+        it->second.SetRectEmpty();
         if (qvWindow(top) && !rect.IsRectEmpty())
             qvBackend().Present(top, rect);
+        it = ws.dirty.upper_bound(top);
     }
 }
 
@@ -56,16 +60,28 @@ static void PaintOne(HWND h) {
     }
 }
 
+static void PaintTree(HWND h);
+
+// Paints the trees of the windows as listed now, whatever the painting changes. One buffer
+// holds the lists of every level, so a warm paint allocates nothing.
+static void PaintTrees(const std::vector<HWND>& windows) {
+    static std::vector<HWND> lists;
+    const size_t first = lists.size();
+    lists.insert(lists.end(), windows.begin(), windows.end());
+    const size_t last = lists.size();
+    for (size_t i = first; i < last; ++i)
+        PaintTree(lists[i]);
+    lists.resize(first);
+}
+
 static void PaintTree(HWND h) {
     QVWindowObject* o = qvWindow(h);
     if (!o || o->destroying || !(o->style & WS_VISIBLE))
         return;
     if (!o->invalid.IsRectEmpty())
         PaintOne(h);
-    if (!(o = qvWindow(h)))
-        return;
-    for (HWND c : std::vector<HWND>(o->children))
-        PaintTree(c);
+    if ((o = qvWindow(h)))
+        PaintTrees(o->children);
 }
 
 static bool AnyPaintPending() {
@@ -78,8 +94,7 @@ static bool AnyPaintPending() {
 
 void qvProcessPaints() {
     for (int round = 0; round < kPaintRounds && AnyPaintPending(); ++round) {
-        for (HWND top : std::vector<HWND>(qvWindows().topLevels))
-            PaintTree(top);
+        PaintTrees(qvWindows().topLevels);
     }
     Present();
 }
