@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int DEFAULT_WIDTH = 1200;
-constexpr int WINDOW_HEIGHT = 720;
+constexpr int WINDOW_HEIGHT = 520;
 // Exit code when there is no display to open the window on.
 constexpr int NO_DISPLAY = 3;
 
