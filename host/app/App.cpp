@@ -270,7 +270,7 @@ void CApp::HeaderMenu(CPoint screen) {
     }
     menu.SetItemEnable(TRACKID_EXPRESSION_LEVELS, m_shown[TRACKID_EXPRESSION]);
     menu.AddSeparater();
-    menu.AddSubMenu(CMD_STRETCH, L"Stretch the wave row to the window");
+    menu.AddSubMenu(CMD_STRETCH, L"Stretch the wave row");
     menu.SetItemCheck(CMD_STRETCH, m_stretch);
     menu.AddSeparater();
     const std::pair<UINT, const wchar_t*> zooms[] = {{CMD_ZOOM_IN, L"Zoom in (+)"},
