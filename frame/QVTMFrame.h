@@ -124,6 +124,7 @@ public:
     int PasteTrack(UINT nTrack) override;
     int IsOnMotionClip(DWORD dwStart, DWORD dwEnd) override;
     void* GetMotionClipItem() override;
+    void UpdateKeyStatebyClip(UINT nTrack) override;
 
     // Editing commands; callers ask the matching query first.
     void ResetClipboard();

@@ -211,11 +211,3 @@ void CQVTMFrame::ApplyMotionClip() {
     const CQVTMTrackBase* clips = m_pTrack[TRACK_MOTION_CLIP];
     OnEvent(TMEV_APPLY_CLIP, TRACK_MOTION_CLIP, std::min(clips->m_nSelStart, clips->m_nSelEnd), 0);
 }
-
-int CQVTMFrame::IsOnMotionClip(DWORD, DWORD) {
-    return 0;
-}
-
-void* CQVTMFrame::GetMotionClipItem() {
-    return MotionClip() ? &MotionClip()->m_arrItems : nullptr;
-}

@@ -2,4 +2,8 @@
 
 #include "QVTMOSComicEffect.h"
 
-class CQVTMOSComicEffectEx : public CQVTMOSComicEffect {};
+// The lower comic effect row.
+class QV_EXPORT CQVTMOSComicEffectEx : public CQVTMOSComicEffect {
+public:
+    CQVTMOSComicEffectEx() : CQVTMOSComicEffect(Row::Lower) {}
+};

@@ -1,4 +1,5 @@
 #include "SceneContext.h"
+#include "tracks/QVTMTrackBase.h"
 
 #include <cstdio>
 #include <functional>
@@ -221,6 +222,20 @@ const std::map<std::string, Call>& Calls() {
              CPoint pt(I(a, 1), I(a, 2));
              Result(s, "ZOrderBtnHitTest") << s.Frame().ZOrderBtnHitTest(pt);
          }},
+        {"IsOnMotionClip",
+         [](CSceneContext& s, const Args& a) {
+             Result(s, "IsOnMotionClip") << s.Frame().IsOnMotionClip(D(a, 1), D(a, 2));
+         }},
+        {"GetMotionClipItem",
+         [](CSceneContext& s, const Args&) {
+             auto* items = static_cast<CQVTMItemArray*>(s.Frame().GetMotionClipItem());
+             Result r(s, "GetMotionClipItem");
+             r << (items ? items->GetSize() : 0);
+             for (int i = 0; items && i < items->GetSize(); ++i)
+                 r << (*items)[i].nStartSample << (*items)[i].nEndSample;
+         }},
+        {"UpdateKeyStatebyClip",
+         [](CSceneContext& s, const Args& a) { s.Frame().UpdateKeyStatebyClip((UINT)D(a, 1)); }},
         {"GetClipNameList",
          [](CSceneContext& s, const Args&) {
              CStringArray names;

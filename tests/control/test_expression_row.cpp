@@ -23,29 +23,12 @@ COLORREF BitmapPixel(UINT id, int x, int y) {
     return c;
 }
 
-// Answers for the motion clip spans as the frame does once the motion clip row exists.
-class ClipAwareFrame : public CQVTMFrame {
-public:
-    int IsOnMotionClip(DWORD dwStart, DWORD dwEnd) override {
-        const CQVTMItemArray& clips = GetTrack(TRACK_MOTION_CLIP)->m_arrItems;
-        for (int i = 0; i < clips.GetSize(); ++i) {
-            if (clips[i].nStartSample <= dwStart && dwEnd <= clips[i].nEndSample)
-                return TRUE;
-        }
-        return FALSE;
-    }
-};
-
 } // namespace
 
 class ExpressionRowTest : public ControlTest {
 protected:
     void SetUp() override {
-        qvheadless::Reset();
-        host = qvheadless::CreateHost(1000, 300);
-        frame = std::make_unique<ClipAwareFrame>();
-        CRect rc(0, 0, 1000, 300);
-        frame->ApplyWindow(host, &rc);
+        ControlTest::SetUp();
         BindAudio(8800); // 10 ms per pixel on the 880-pixel rows
         frame->RegistInterface(&log);
         top = WindowRect(Row()).top;
@@ -316,15 +299,13 @@ TEST_F(ExpressionRowTest, SelectedKeysMoveByTheDistanceInMs) {
 
 TEST_F(ExpressionRowTest, KeyUnderAMotionClipCannotBePicked) {
     AddKey(3000, 100, 1);
+    _QVDOMEMFloatKeyEdit clipKey{};
+    clipKey.dwTime = 2500; // one loop of 1000 ms over the expression key
+    clipKey.fValue[2] = 1;
+    clipKey.fValue[3] = 256;
+    clipKey.dwLength = 1000;
+    clip.Keys(KeyList::Motion).AddKey(&clipKey);
     Refresh();
-    _QVTMTRACKITEM span;
-    span.nOrder = 0;
-    span.nState = ITEM_SHOWN;
-    span.nStartSample = 250 * 441;
-    span.nEndSample = 350 * 441;
-    span.nX = 250;
-    span.nParam2 = (100 << 16) | 1;
-    Track(TRACK_MOTION_CLIP)->m_arrItems.Add(span);
     log.events.clear();
     Down(300, 10);
     Move(320, 10);
