@@ -34,12 +34,12 @@ fail() {
 x() { timeout 5 xdotool "$@"; }
 
 # The window as laid out for the default project at 1200 x 520: the row names end at x 120, the
-# wave row runs from y 9 to 286 and the head row's keys sit at y 418; the fourth head key is
-# at x 411 with free room after it.
+# wave row runs from y 9 to 286 and the head row's keys sit at y 418; the last head key is at
+# x 1171, with free room before it up to the end of the last motion clip (x 1077).
 wave_y=150
 head_y=418
-head_x=411
-dragged_x=520
+head_x=1171
+dragged_x=1110
 
 shot() { timeout 10 import -window root "$shots/$1.png" || fail "no screenshot $1"; }
 pixel() { timeout 10 convert "$shots/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
@@ -83,7 +83,7 @@ shot selected
 
 # A head key dragged to the right, photographed while the button is still down.
 x mousemove --window "$wid" $head_x $head_y mousedown 1
-for step in 440 470 500; do
+for step in 1160 1140 1120; do
   x mousemove --window "$wid" $step $head_y
 done
 sleep 0.3
