@@ -7,6 +7,7 @@
 
 #include "qvplatform/msgbox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
