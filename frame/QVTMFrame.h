@@ -196,6 +196,9 @@ private:
     CQVTMOSWave* Wave() const;
     CQVTMOSExpression* Expression() const;
     CQVTMOSMotionClip* MotionClip() const;
+    // The rows and the scroll bar exist: ApplyWindow has run. Every operation that reaches them
+    // is refused before.
+    bool IsApplied() const { return m_pScroll != nullptr; }
     // A clip with audio is bound.
     bool HasAudio() const { return m_pClip && m_pClip->pWave; }
     // A clip with at least 10 ms of audio is bound: the gate of every event and query.

@@ -53,8 +53,8 @@ void CQVTMFrame::ClearSelections() {
 
 BOOL CQVTMFrame::BindData(_QVDOMemClip* pClip, BOOL bKeepView) {
     // A format without whole bytes per sample frame has no sample count: refused like a clip
-    // without audio.
-    if (!pClip || !pClip->pWave || BytesPerSampleFrame(pClip->pWave) == 0)
+    // without audio. Without the rows there is nothing to bind to.
+    if (!IsApplied() || !pClip || !pClip->pWave || BytesPerSampleFrame(pClip->pWave) == 0)
         return FALSE;
 
     const DWORD oldCount = m_dwSampleCount;
@@ -105,6 +105,8 @@ BOOL CQVTMFrame::BindData(_QVDOMemClip* pClip, BOOL bKeepView) {
 }
 
 void CQVTMFrame::UpdateTimeLine(UINT nCode, UINT nTrack, LONG) {
+    if (!IsApplied())
+        return;
     switch (nCode) {
     case TMEV_EXPRESSION_MOVE_DROP:
     case TMEV_COMIC_MOVE_DROP:
@@ -225,6 +227,8 @@ BOOL CQVTMFrame::GetPageRange(int& nStartMs, int& nEndMs) {
 }
 
 int CQVTMFrame::GetActiveTrack() {
+    if (!IsApplied())
+        return -1;
     if (m_pTrack[TRACK_WAVE]->m_bActive)
         return TRACK_WAVE;
     if (m_pTrack[TRACK_MOTION_CLIP]->m_bActive)

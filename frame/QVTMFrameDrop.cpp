@@ -191,6 +191,8 @@ void CQVTMFrame::DiscardDragKey() {
 }
 
 void CQVTMFrame::DeleteDragClipKey() {
+    if (!IsApplied())
+        return;
     DiscardDragKey();
     if (GetCapture() == m_pTrack[TRACK_MOTION_CLIP])
         ReleaseCapture();
@@ -199,6 +201,8 @@ void CQVTMFrame::DeleteDragClipKey() {
 }
 
 void CQVTMFrame::DropMotionClip(DWORD dwPos, long lParam) {
+    if (!IsApplied())
+        return;
     m_pTrack[TRACK_MOTION_CLIP]->SetFocus();
     OnEvent(TMEV_DROP_MOTION_CLIP, TRACK_MOTION_CLIP, dwPos, lParam);
 }

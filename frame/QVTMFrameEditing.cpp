@@ -33,7 +33,7 @@ void CQVTMFrame::ResetClipboard() {
 }
 
 int CQVTMFrame::CopyTrack(UINT nTrack, BOOL bNotify) {
-    if (nTrack >= 10)
+    if (!IsApplied() || nTrack >= 10)
         return 0;
     ResetClipboard();
     const CQVTMTrackBase* track = m_pTrack[nTrack];
@@ -64,7 +64,7 @@ int CQVTMFrame::CopyTrack(UINT nTrack, BOOL bNotify) {
 }
 
 int CQVTMFrame::CutTrack(UINT nTrack) {
-    if (nTrack >= 10)
+    if (!IsApplied() || nTrack >= 10)
         return 0;
     const int copied = CopyTrack(nTrack, FALSE);
     if (copied < 1)
@@ -74,7 +74,7 @@ int CQVTMFrame::CutTrack(UINT nTrack) {
 }
 
 int CQVTMFrame::PasteTrack(UINT nTrack) {
-    if (nTrack >= 10 || m_pTrack[nTrack]->m_nSelStart == QV_NO_SAMPLE)
+    if (!IsApplied() || nTrack >= 10 || m_pTrack[nTrack]->m_nSelStart == QV_NO_SAMPLE)
         return 0;
     const CQVTMTrackBase* track = m_pTrack[nTrack];
     DWORD lo = track->m_nSelStart, hi = track->m_nSelStart;
@@ -88,11 +88,13 @@ int CQVTMFrame::PasteTrack(UINT nTrack) {
 }
 
 void CQVTMFrame::DeleteTrack(UINT nTrack) {
-    if (nTrack < 10)
+    if (IsApplied() && nTrack < 10)
         m_pTrack[nTrack]->OnKey(FALSE, FALSE, VK_DELETE);
 }
 
 void CQVTMFrame::AddItem(UINT nTrack) {
+    if (!IsApplied())
+        return;
     const CQVTMTrackBase* wave = m_pTrack[TRACK_WAVE];
     if (nTrack >= 10 || !wave->m_bActive)
         return;
@@ -184,6 +186,8 @@ BOOL CQVTMFrame::CanDoProfile() {
 }
 
 void CQVTMFrame::GroupTrack() {
+    if (!IsApplied())
+        return;
     const CQVTMTrackBase* clips = m_pTrack[TRACK_MOTION_CLIP];
     const DWORD lo = std::min(clips->m_nSelStart, clips->m_nSelEnd);
     const DWORD hi = std::max(clips->m_nSelStart, clips->m_nSelEnd);
@@ -191,6 +195,8 @@ void CQVTMFrame::GroupTrack() {
 }
 
 void CQVTMFrame::UnGroupTrack() {
+    if (!IsApplied())
+        return;
     int first, last;
     m_pTrack[TRACK_MOTION_CLIP]->GetSelectedRange(first, last);
     if (first >= 0)
@@ -198,6 +204,8 @@ void CQVTMFrame::UnGroupTrack() {
 }
 
 void CQVTMFrame::AddMotionClip() {
+    if (!IsApplied())
+        return;
     const CQVTMTrackBase* clips = m_pTrack[TRACK_MOTION_CLIP];
     if (clips->m_nSelStart != clips->m_nSelEnd)
         GroupTrack();
@@ -208,6 +216,8 @@ void CQVTMFrame::AddMotionClip() {
 }
 
 void CQVTMFrame::ApplyMotionClip() {
+    if (!IsApplied())
+        return;
     const CQVTMTrackBase* clips = m_pTrack[TRACK_MOTION_CLIP];
     OnEvent(TMEV_APPLY_CLIP, TRACK_MOTION_CLIP, std::min(clips->m_nSelStart, clips->m_nSelEnd), 0);
 }

@@ -135,6 +135,8 @@ BOOL CQVTMFrame::ApplyWindow(CWnd* pParent, CRect* pRect) {
 }
 
 void CQVTMFrame::AddTrack(int nTrack, int nPos) {
+    if (!GetTrack(nTrack) || nPos < 0 || nPos >= 10)
+        return;
     CQVTMTrackBase* track = m_pTrack[nTrack];
     track->m_pResource = &m_ResourceDLL;
     track->SetFrame(this);
@@ -179,6 +181,8 @@ void CQVTMFrame::MarkLastVisible() {
 }
 
 void CQVTMFrame::OnResize(CRect& rc) {
+    if (!IsApplied())
+        return;
     rc.left += m_nHeaderWidth;
     if (HasAudio()) {
         int minWidth = ComputeMinThumbWidth(false);
@@ -209,6 +213,8 @@ BOOL CQVTMFrame::Show(BOOL bShow) {
 }
 
 void CQVTMFrame::SetTrackVisible(int nId, BOOL bVisible) {
+    if (!IsApplied())
+        return;
     if (nId < 1 || nId > 10)
         return;
     if (nId != TRACKID_EXPRESSION && nId != TRACKID_EXPRESSION_LEVELS) {
@@ -230,6 +236,8 @@ void CQVTMFrame::SetMinWndHeight(int nHeight) {
 }
 
 void CQVTMFrame::UpdateTrack() {
+    if (!IsApplied())
+        return;
     MarkLastVisible();
     int sum = 0;
     for (int i = 1; i < 10; ++i) {
@@ -282,6 +290,8 @@ void CQVTMFrame::SetWndFocus() {
 }
 
 void CQVTMFrame::WaitForUpdate(BOOL bPlaying) {
+    if (!IsApplied())
+        return;
     for (auto* track : m_pTrack) {
         track->m_bPlaying = bPlaying;
         track->m_bRedraw = TRUE;

@@ -20,6 +20,8 @@ enum : UINT {
 } // namespace
 
 void CQVTMFrame::EditMenu(CPoint ptScreen) {
+    if (!IsApplied())
+        return;
     CQVTMPopupMenu menu;
     for (UINT id = CMD_CUT; id <= CMD_DELETE; ++id)
         menu.AddSubMenu(id, m_strMenuText[id]);

@@ -34,6 +34,8 @@ void CQVTMFrame::ActivateOnly(int nTrack) {
 }
 
 void CQVTMFrame::OnSelectStart(int nTrack, DWORD dwSample, BOOL bSilent) {
+    if (!IsApplied())
+        return;
     for (auto* track : m_pTrack)
         track->m_nSelStart = dwSample;
     if (!bSilent)
@@ -41,6 +43,8 @@ void CQVTMFrame::OnSelectStart(int nTrack, DWORD dwSample, BOOL bSilent) {
 }
 
 void CQVTMFrame::OnSelectEnd(int nTrack, DWORD dwSample, BOOL bSilent) {
+    if (!IsApplied())
+        return;
     for (int i = 0; i < 10; ++i) {
         CQVTMTrackBase* track = m_pTrack[i];
         if (InGroup(nTrack, i)) {
@@ -60,7 +64,7 @@ void CQVTMFrame::OnSelectEnd(int nTrack, DWORD dwSample, BOOL bSilent) {
 }
 
 void CQVTMFrame::OnSelectRelease(int nTrack, BOOL bKeep) {
-    if (nTrack < 0 || nTrack >= 10)
+    if (!IsApplied() || nTrack < 0 || nTrack >= 10)
         return;
     CQVTMTrackBase* track = m_pTrack[nTrack];
     if (track->m_nSelStart == track->m_nSelEnd || nTrack == TRACK_WAVE ||
@@ -74,7 +78,7 @@ void CQVTMFrame::OnSelectRelease(int nTrack, BOOL bKeep) {
 }
 
 void CQVTMFrame::OnSelectTrackItems(int nTrack, int nFirst, int nLast) {
-    if (nTrack < 0 || nTrack >= 10)
+    if (!IsApplied() || nTrack < 0 || nTrack >= 10)
         return;
     if (nTrack == TRACK_WAVE) {
         OnEvent(TMEV_SELECTION_CHANGED, 0, 0, 0);
@@ -97,7 +101,7 @@ void CQVTMFrame::OnSelectTrackItems(int nTrack, int nFirst, int nLast) {
 }
 
 void CQVTMFrame::OnRelease(int nTrack) {
-    if (nTrack < 0 || nTrack >= 10)
+    if (!IsApplied() || nTrack < 0 || nTrack >= 10)
         return;
     ActivateOnly(nTrack);
     CQVTMItemArray clips;
@@ -118,7 +122,7 @@ void CQVTMFrame::OnRelease(int nTrack) {
 }
 
 void CQVTMFrame::OnTrackPosition(int nTrack, DWORD dwSample) {
-    if (nTrack < 0 || nTrack >= 10)
+    if (!IsApplied() || nTrack < 0 || nTrack >= 10)
         return;
     CQVTMScroll* bar = m_pScroll;
     const DWORD last = bar->m_dwPage > bar->m_dwRangeMax ? 0 : bar->m_dwRangeMax - bar->m_dwPage;
@@ -158,7 +162,7 @@ void CQVTMFrame::OnTrackPosition(int nTrack, DWORD dwSample) {
 }
 
 void CQVTMFrame::GetPlayPosition(DWORD& dwPos) {
-    dwPos = m_pTrack[TRACK_WAVE]->m_nPlayPos;
+    dwPos = IsApplied() ? m_pTrack[TRACK_WAVE]->m_nPlayPos : QV_NO_SAMPLE;
 }
 
 BOOL CQVTMFrame::SetPlayPosition(int nMs) {
@@ -186,6 +190,8 @@ BOOL CQVTMFrame::SetOverlapPosition(int nMs) {
 }
 
 void CQVTMFrame::CopyGraph(UINT nMode) {
+    if (!IsApplied())
+        return;
     if (GetActiveTrack() == TRACK_MOTION_CLIP) {
         ClearSelections();
         CQVTMItemArray& clips = m_pTrack[TRACK_MOTION_CLIP]->m_arrItems;

@@ -22,6 +22,8 @@ void CQVTMFrame::EndZoom() {
 }
 
 void CQVTMFrame::ZoomIn() {
+    if (!IsApplied())
+        return;
     const int W = m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left;
     const int x = m_pScroll->m_nThumbX, w = m_pScroll->m_nThumbWidth;
     if (W <= 0)
@@ -36,6 +38,8 @@ void CQVTMFrame::ZoomIn() {
 }
 
 void CQVTMFrame::ZoomOut() {
+    if (!IsApplied())
+        return;
     const int W = m_pScroll->m_rcClient.right - m_pScroll->m_rcClient.left;
     const int x = m_pScroll->m_nThumbX, w = m_pScroll->m_nThumbWidth;
     if (W <= 0)
@@ -50,6 +54,8 @@ void CQVTMFrame::ZoomOut() {
 }
 
 void CQVTMFrame::UnZoom() {
+    if (!IsApplied())
+        return;
     const int x = m_pScroll->m_nThumbX, w = m_pScroll->m_nThumbWidth;
     EdgeDrag(CQVTMScroll::ZONE_LEFT_EDGE, x, m_pScroll->m_rcClient.left);
     m_pScroll->m_bRedraw = TRUE;
@@ -142,6 +148,8 @@ BOOL CQVTMFrame::CanDoUnZoom() {
 }
 
 void CQVTMFrame::OnScroll(DWORD dwStart, DWORD dwEnd) {
+    if (!IsApplied())
+        return;
     OnEvent(TMEV_INTERACTION_BEGIN, 0, 0, 0);
     PushWindow(dwStart, dwEnd);
     RefreshItems(1);
@@ -150,6 +158,8 @@ void CQVTMFrame::OnScroll(DWORD dwStart, DWORD dwEnd) {
 }
 
 void CQVTMFrame::OnResetScroll(DWORD dwStart, DWORD dwLength) {
+    if (!IsApplied())
+        return;
     m_pScroll->m_dwRangeMin = dwStart;
     m_pScroll->m_dwPage = dwLength;
     m_pScroll->m_dwRangeMax = dwStart + dwLength;

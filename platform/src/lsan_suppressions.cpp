@@ -4,7 +4,13 @@
 
 #include "qvplatform/export.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// gcc tells an AddressSanitizer build by a macro, clang by a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_LSAN_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QV_LSAN_BUILD)
 extern "C" QV_EXPORT const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

@@ -3,11 +3,15 @@
 #include "tests/platform/temp_folder.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -167,6 +171,48 @@ TEST_F(TempStoreTest, FoldersOfOthersAreNeverCleaned) {
     Plant("shared.tmp");
     LocalStore().reset();
     EXPECT_TRUE(fs::exists(StoreFolder() / "shared.tmp"));
+}
+
+TEST_F(TempStoreTest, CleanUpSparesFilesOtherProcessesHoldAndNeverFollowsLinks) {
+    fs::create_directory(StoreFolder());
+    fs::permissions(StoreFolder(), fs::perms::owner_all);
+    Plant("ZW_held.tmp");
+    const fs::path victim = folder.Path() / "victim.tmp";
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, StoreFolder() / "ZW_link.tmp");
+
+    // Another process holds one store file the way a live store does.
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Its own copy of the write end would keep it waiting forever.
+        close(done[1]);
+        const int fd = open((StoreFolder() / "ZW_held.tmp").c_str(), O_RDWR);
+        char c = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) < 0)
+            _exit(1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    LocalStore().reset();
+    EXPECT_TRUE(fs::exists(StoreFolder() / "ZW_held.tmp"));
+    EXPECT_EQ(std::ifstream(victim).rdbuf()->sgetc(), 'k');
+
+    close(done[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    close(done[0]);
+    // Once the other process is gone its file is the clean-up's.
+    LocalStore().reset();
+    EXPECT_FALSE(fs::exists(StoreFolder() / "ZW_held.tmp"));
+    EXPECT_TRUE(fs::exists(victim));
 }
 
 TEST_F(TempStoreTest, AnUnusableTemporaryPathLeavesTheStoreWithoutFiles) {
