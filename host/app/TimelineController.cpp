@@ -106,14 +106,20 @@ std::string PathOf(long arg) {
 } // namespace
 
 int CTimelineController::OnTimelineEvent(UINT nCode, long lArg1, DWORD dwArg2, long lArg3) {
+    Answer(nCode, lArg1, dwArg2, lArg3);
+    Changed();
+    return 0;
+}
+
+void CTimelineController::Answer(UINT nCode, long lArg1, DWORD dwArg2, long lArg3) {
     if (FindMove(nCode)) {
         Move(nCode, lArg1, dwArg2);
-        return 0;
+        return;
     }
     if (const int t = AddTrack(nCode); t != NO_TRACK) {
         const auto [lo, hi] = Ordered((DWORD)lArg1, dwArg2);
         Add(nCode, lo, hi);
-        return 0;
+        return;
     }
     switch (nCode) {
     case TMEV_EXPRESSION_LEVEL_DRAG:
@@ -194,10 +200,13 @@ int CTimelineController::OnTimelineEvent(UINT nCode, long lArg1, DWORD dwArg2, l
         // A drag the control ended without a drop (focus lost) is complete by now.
         CommitDrag();
         break;
+    case TMEV_CONTEXT_MENU:
+        if (onContextMenu)
+            onContextMenu(CPoint((int)lArg1, (int)dwArg2));
+        break;
     default:
         break;
     }
-    return 0;
 }
 
 BOOL CTimelineController::CanApplyClip() {
@@ -253,6 +262,7 @@ bool CTimelineController::Undo() {
     m_clip.Restore(restore);
     Refresh();
     m_lastAction = "Undo " + label;
+    Changed();
     return true;
 }
 
@@ -265,6 +275,7 @@ bool CTimelineController::Redo() {
     m_clip.Restore(restore);
     Refresh();
     m_lastAction = "Redo " + label;
+    Changed();
     return true;
 }
 
@@ -279,12 +290,19 @@ void CTimelineController::ResetDocument() {
         m_frame->SetZOrderBtn(m_clip.ComicExFront());
         m_frame->UpdateTimeLine(TMUPDATE_REBUILD, TRACK_WAVE, 0);
     }
+    Changed();
 }
 
 void CTimelineController::Notice(const std::string& text) {
     m_lastAction = text;
     if (onNotice)
         onNotice(text);
+    Changed();
+}
+
+void CTimelineController::Changed() {
+    if (onChanged)
+        onChanged();
 }
 
 void CTimelineController::Update(UINT code, int track) {

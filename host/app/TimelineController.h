@@ -44,6 +44,12 @@ public:
     int m_nCurrentTemplate = 0;
     // Told of requests the host refuses (a dropped file it cannot use ...).
     std::function<void(const std::string&)> onNotice;
+    // Shows the header column's menu at a screen point.
+    std::function<void(CPoint)> onContextMenu;
+    // Told after every event, undo and redo, for a title or status line.
+    std::function<void()> onChanged;
+    // Text becomes the last action, and onNotice hears it.
+    void Notice(const std::string& text);
 
     const HostClipboard& Clipboard() const { return m_clipboard; }
 
@@ -60,7 +66,8 @@ private:
     // One step of a drag family named by its drop code.
     void DragStep(UINT dropCode, bool drop, const std::string& label,
                   const std::function<void()>& fn);
-    void Notice(const std::string& text);
+    void Answer(UINT nCode, long lArg1, DWORD dwArg2, long lArg3);
+    void Changed();
     void Update(UINT code, int track);
     void Rebind();
     void Refresh();

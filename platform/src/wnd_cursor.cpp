@@ -40,7 +40,28 @@ HCURSOR GetCursor() {
     return g_current;
 }
 
-CWinApp* AfxGetApp() {
-    static CWinApp* app = new CWinApp;
+static CWinApp*& CurrentApp() {
+    static CWinApp* app = nullptr;
     return app;
+}
+
+CWinApp::CWinApp() {
+    CurrentApp() = this;
+}
+
+CWinApp::~CWinApp() {
+    if (CurrentApp() == this)
+        CurrentApp() = nullptr;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+
+CWinApp* AfxGetApp() {
+    if (!CurrentApp()) {
+        static CWinApp plain;
+        CurrentApp() = &plain;
+    }
+    return CurrentApp();
 }

@@ -53,6 +53,8 @@ void QVWndAccess::Send(CWnd* w, const MSG& msg) {
 
 void qvDispatch(const MSG& msg) {
     MSG m = msg;
+    if (AfxGetApp()->PreTranslateMessage(&m))
+        return;
     std::vector<HWND> chain;
     for (QVWindowObject* o = qvWindow(msg.hwnd); o; o = qvWindow(o->parent))
         chain.push_back(o->handle);

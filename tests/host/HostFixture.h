@@ -67,6 +67,13 @@ protected:
         }
     }
 
+    // Items first to last of a row selected through the frame, as a click and a Shift+click
+    // leave them, over the items the row builds from the keys as they are now.
+    void Select(int track, int first, int last) {
+        frame->UpdateTimeLine(TMUPDATE_REBUILD, TRACK_WAVE, 0);
+        frame->OnSelectTrackItems(track, first, last);
+    }
+
     void Event(UINT code, long a1, DWORD a2, long a3 = 0) { frame->OnEvent(code, a1, a2, a3); }
     static DWORD Packed(int first, int last) { return (DWORD)first << 16 | (DWORD)last; }
 

@@ -93,6 +93,7 @@ TEST_F(HostTest, LevelLoopAndScaleDrags) {
     Key(KeyList::Motion, 500, {0, 0, 1, 256, 0, 0}, 400);
     Key(KeyList::Comic, 500, {0, 0, 0, 3});
 
+    Select(TRACK_EXPRESSION, 0, 0);
     Event(TMEV_EXPRESSION_LEVEL_DRAG, 300, Packed(0, 0));
     EXPECT_EQ(KeyAt(KeyList::Expression, 0).fValue[3], 255.0f);
     Event(TMEV_EXPRESSION_LEVEL_DROP, 40, Packed(0, 0));
@@ -126,7 +127,7 @@ TEST_F(HostTest, LevelLoopAndScaleDrags) {
 TEST_F(HostTest, CopyCutAndPasteOfKeysAtACaretAndOverARange) {
     for (DWORD t : {1000u, 1500u, 2000u})
         Key(KeyList::Head, t);
-    Items(TRACK_HEAD, {ITEM_SHOWN, ITEM_SELECTED, ITEM_SELECTED});
+    Select(TRACK_HEAD, 1, 2);
     Event(TMEV_COPY, TRACK_HEAD, 0);
     ASSERT_EQ(host_.Clipboard().keys[(size_t)KeyList::Head].size(), 2u);
 
@@ -138,6 +139,7 @@ TEST_F(HostTest, CopyCutAndPasteOfKeysAtACaretAndOverARange) {
     Event(TMEV_PASTE_OVER, 1400 * PER_MS, 2100 * PER_MS);
     EXPECT_EQ(Times(KeyList::Head), (std::vector<DWORD>{100, 600, 1000, 1400, 1900}));
 
+    Select(TRACK_HEAD, 0, 1);
     Event(TMEV_CUT_ITEMS, ITEMKIND_HEAD, Packed(0, 1));
     EXPECT_EQ(Times(KeyList::Head), (std::vector<DWORD>{1000, 1400, 1900}));
     EXPECT_EQ(host_.Clipboard().keys[(size_t)KeyList::Head].size(), 2u);

@@ -155,6 +155,35 @@ TEST_F(WndTest, KeysGoToTheFocusUnlessAnAncestorSwallowsThem) {
                         "inner killfocus", "outer setfocus"}));
 }
 
+TEST_F(WndTest, TheApplicationSeesKeysBeforeTheFocusAndItsAncestors) {
+    struct ShortcutApp : CWinApp {
+        std::vector<UINT> seen;
+        BOOL PreTranslateMessage(MSG* m) override {
+            if (m->message != WM_KEYDOWN)
+                return FALSE;
+            seen.push_back((UINT)m->wParam);
+            return m->wParam == VK_F1 ? TRUE : FALSE;
+        }
+    };
+    Probe outer(log, "outer"), row(log, "row");
+    ASSERT_TRUE(outer.CreateChild(host, CRect(0, 0, 100, 100)));
+    ASSERT_TRUE(row.CreateChild(&outer, CRect(0, 0, 50, 50)));
+    outer.preTranslate = [](MSG* m) { return m->message == WM_KEYDOWN ? TRUE : FALSE; };
+    row.SetFocus();
+    log.clear();
+    {
+        ShortcutApp app;
+        EXPECT_EQ(AfxGetApp(), &app);
+        KeyPress(VK_F1);
+        KeyPress('A');
+        EXPECT_EQ(app.seen, (std::vector<UINT>{VK_F1, 'A'}));
+    }
+    // The ancestor swallows every key down, yet the application saw each first.
+    EXPECT_EQ(log, (Log{"row keyup 112", "row keyup 65"}));
+    KeyPress('B');
+    EXPECT_NE(AfxGetApp(), nullptr);
+}
+
 TEST_F(WndTest, CoordinatesConvertBetweenClientAndScreen) {
     Probe outer(log, "outer"), inner(log, "inner");
     ASSERT_TRUE(outer.CreateChild(host, CRect(20, 10, 120, 60)));
