@@ -125,3 +125,31 @@ TEST_F(ControlTest, EventsNeedTenMillisecondsOfAudio) {
     frame->OnEvent(TMEV_COPY, 1, 2, 3);
     EXPECT_EQ(log.events.size(), 1u);
 }
+
+TEST_F(ControlTest, MoveDropKeepsSelectionStatesByStartSample) {
+    CQVDOMemKey& head = clip.Keys(KeyList::Head);
+    int handles[3];
+    for (int i = 0; i < 3; ++i) {
+        _QVDOMEMFloatKeyEdit key{};
+        key.dwTime = 1000 * (DWORD)(i + 1);
+        handles[i] = head.AddKey(&key);
+    }
+    BindAudio(4000);
+    frame->OnSelectTrackItems(TRACK_HEAD, 1, 2);
+    const CQVTMItemArray& items = Track(TRACK_HEAD)->m_arrItems;
+    ASSERT_EQ(items.GetSize(), 3);
+    ASSERT_EQ(items[1].nState, ITEM_SELECTED);
+
+    // The host moves the key at 2000 ms; the one at 3000 ms keeps its start.
+    _QVDOMEMFloatKeyEdit moved{};
+    head.GetKey(handles[1], &moved);
+    moved.dwTime = 2500;
+    head.SetKey(handles[1], &moved);
+    frame->UpdateTimeLine(TMEV_HEAD_MOVE_DROP, TRACK_HEAD, 0);
+
+    ASSERT_EQ(items.GetSize(), 3);
+    EXPECT_EQ(items[0].nState, ITEM_SHOWN);
+    EXPECT_EQ(items[1].nState, ITEM_SHOWN); // new start: no earlier item to take it from
+    EXPECT_EQ(items[2].nState, ITEM_SELECTED);
+    EXPECT_EQ(items[1].nStartSample, 2500u * 441 / 10);
+}
