@@ -198,18 +198,12 @@ BOOL CQVTMOSComicEffect::GetScaleCycleMs(int nItem, double& dMs) {
     return TRUE;
 }
 
-BOOL CQVTMOSComicEffect::OnMotionClip(CPoint point) {
-    const int hit = HitTest(&point);
-    const DWORD s = hit >= 0 ? m_arrItems[hit].nStartSample : XToSample(point.x);
-    return m_pFrame->IsOnMotionClip(s, s);
-}
-
 void CQVTMOSComicEffect::OnLButtonDown(UINT nFlags, CPoint point) {
     SetFocus();
     m_pFrame->OnEvent(TMEV_INTERACTION_BEGIN, 0, 0, 0);
     m_pFrame->OnRelease(m_nTrackIndex);
     m_bDragMoved = FALSE;
-    if (OnMotionClip(point)) {
+    if (OnMotionClipSpan(point)) {
         CWnd::OnLButtonDown(nFlags, point);
         return;
     }
@@ -218,19 +212,7 @@ void CQVTMOSComicEffect::OnLButtonDown(UINT nFlags, CPoint point) {
         BeginEdgeDrag(nFlags, point);
         return;
     }
-    const int hit = HitTest(&point);
-    if (hit >= 0) {
-        m_bDragging = TRUE;
-        m_ptDragLast = point;
-        if (m_arrItems[hit].nState == ITEM_SELECTED) {
-            SetCapture();
-            CWnd::OnLButtonDown(nFlags, point);
-            return;
-        }
-    } else {
-        m_bDragging = FALSE;
-    }
-    CQVTMTrackBase::OnLButtonDown(nFlags, point);
+    PressItems(nFlags, point, HitTest(&point));
 }
 
 void CQVTMOSComicEffect::OnMouseMove(UINT nFlags, CPoint point) {
@@ -268,7 +250,7 @@ void CQVTMOSComicEffect::OnLButtonUp(UINT nFlags, CPoint point) {
         if (m_bDragMoved)
             DragItems(m_row.nMoveDrop, &point);
         m_bDragging = FALSE;
-    } else if (OnMotionClip(point)) {
+    } else if (OnMotionClipSpan(point)) {
         // The press was swallowed: the release only ends the gesture.
         KillTimer(AUTOSCROLL_TIMER);
         m_pFrame->OnSelectRelease(m_nTrackIndex, TRUE);

@@ -30,8 +30,6 @@ protected:
 
 private:
     CQVDOMemKey* Keys() const;
-    // The effect under the point, or else the point's time, lies on a motion clip.
-    BOOL OnMotionClip(CPoint point);
     // Selected effects dragged past the row's edge towards the other comic row.
     void AskToSwitchRows(CPoint point);
 

@@ -274,11 +274,6 @@ DWORD CQVTMOSExpression::LevelTargets() const {
     return (DWORD)first * 65536u + (DWORD)last;
 }
 
-DWORD CQVTMOSExpression::SampleUnder(CPoint point) {
-    const int hit = HitTest(&point);
-    return hit >= 0 ? m_arrItems[hit].nStartSample : XToSample(point.x);
-}
-
 void CQVTMOSExpression::OnLButtonDown(UINT nFlags, CPoint point) {
     SetFocus();
     if (!IsBound()) {
@@ -288,8 +283,7 @@ void CQVTMOSExpression::OnLButtonDown(UINT nFlags, CPoint point) {
     m_pFrame->OnEvent(TMEV_INTERACTION_BEGIN, 0, 0, 0);
     m_pFrame->OnRelease(m_nTrackIndex);
     m_bDragMoved = FALSE;
-    const DWORD s = SampleUnder(point);
-    if (m_pFrame->IsOnMotionClip(s, s)) {
+    if (OnMotionClipSpan(point)) {
         CWnd::OnLButtonDown(nFlags, point);
         return;
     }
@@ -308,19 +302,7 @@ void CQVTMOSExpression::OnLButtonDown(UINT nFlags, CPoint point) {
         return;
     }
 
-    const int hit = HitTest(&point);
-    if (hit >= 0) {
-        m_bDragging = TRUE;
-        m_ptDragLast = point;
-        if (m_arrItems[hit].nState == ITEM_SELECTED) {
-            SetCapture();
-            CWnd::OnLButtonDown(nFlags, point);
-            return;
-        }
-    } else {
-        m_bDragging = FALSE;
-    }
-    CQVTMTrackBase::OnLButtonDown(nFlags, point);
+    PressItems(nFlags, point, HitTest(&point));
 }
 
 void CQVTMOSExpression::OnMouseMove(UINT nFlags, CPoint point) {
@@ -369,8 +351,7 @@ void CQVTMOSExpression::OnLButtonUp(UINT nFlags, CPoint point) {
             DragItems(TMEV_EXPRESSION_MOVE_DROP, &point);
         m_bDragging = FALSE;
     } else if (IsBound()) {
-        const DWORD s = SampleUnder(point);
-        if (m_pFrame->IsOnMotionClip(s, s)) {
+        if (OnMotionClipSpan(point)) {
             KillTimer(AUTOSCROLL_TIMER);
             m_pFrame->OnSelectRelease(m_nTrackIndex, TRUE);
             if (GetCapture() == this)

@@ -35,8 +35,6 @@ private:
     void DrawPass(CDC* pDC, int nState);
     // The items a level gesture applies to, packed: the selection, or the grabbed item twice.
     DWORD LevelTargets() const;
-    // The start of the item under the point, or the sample under it.
-    DWORD SampleUnder(CPoint point);
     // Modes 1 and 2 of a rebuild: the states carried over from the items kept before it.
     BOOL CarryStates(int nMode, const CQVTMItemArray& kept);
 

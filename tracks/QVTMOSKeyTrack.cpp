@@ -170,9 +170,7 @@ void CQVTMOSKeyTrack::DrawKeys(int nState) {
 bool CQVTMOSKeyTrack::PressBlockedByMotionClip(CPoint point) {
     if (!m_Traits.bFollowsMotionClips)
         return false;
-    const int hit = HitTest(&point);
-    const DWORD s = hit >= 0 ? m_arrItems[hit].nStartSample : XToSample(point.x);
-    return m_pFrame->IsOnMotionClip(s, s) != 0;
+    return OnMotionClipSpan(point);
 }
 
 void CQVTMOSKeyTrack::OnLButtonDown(UINT nFlags, CPoint point) {

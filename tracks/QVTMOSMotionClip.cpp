@@ -264,19 +264,9 @@ void CQVTMOSMotionClip::OnLButtonDown(UINT nFlags, CPoint point) {
     }
     m_pFrame->OnSelectRelease(m_nTrackIndex, TRUE);
     const int hit = HitTest(&point);
-    if (hit >= 0) {
+    if (hit >= 0)
         m_pFrame->OnSelectRelease(m_nTrackIndex, FALSE);
-        m_bDragging = TRUE;
-        m_ptDragLast = point;
-        if (hit < m_arrItems.GetSize() && m_arrItems[hit].nState == ITEM_SELECTED) {
-            SetCapture();
-            CWnd::OnLButtonDown(nFlags, point);
-            return;
-        }
-    } else {
-        m_bDragging = FALSE;
-    }
-    CQVTMTrackBase::OnLButtonDown(nFlags, point);
+    PressItems(nFlags, point, hit);
 }
 
 void CQVTMOSMotionClip::OnMouseMove(UINT nFlags, CPoint point) {

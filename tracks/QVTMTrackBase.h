@@ -138,6 +138,12 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
 
+    // The point lies on a motion clip span: by the start of the item under it, else by the
+    // sample under it.
+    bool OnMotionClipSpan(CPoint point);
+    // A press on an item may start a drag of the selected items: on a selected item the
+    // selection stays and the row takes the mouse; any other press selects as the base does.
+    void PressItems(UINT nFlags, CPoint point, int nHit);
     // The packed range of the selected items (first * 65536 + last), -1 when none is selected.
     long PackedSelection() const;
     // The selection is a range, not a point and not empty.

@@ -89,6 +89,27 @@ void CQVTMTrackBase::OnLButtonDown(UINT nFlags, CPoint point) {
     CWnd::OnLButtonDown(nFlags, point);
 }
 
+bool CQVTMTrackBase::OnMotionClipSpan(CPoint point) {
+    const int hit = HitTest(&point);
+    const DWORD s =
+        hit >= 0 && hit < m_arrItems.GetSize() ? m_arrItems[hit].nStartSample : XToSample(point.x);
+    return m_pFrame->IsOnMotionClip(s, s) != 0;
+}
+
+void CQVTMTrackBase::PressItems(UINT nFlags, CPoint point, int nHit) {
+    m_bDragging = nHit >= 0;
+    if (nHit >= 0) {
+        m_ptDragLast = point;
+        // The host may have rebuilt the items inside an event raised before this press.
+        if (nHit < m_arrItems.GetSize() && m_arrItems[nHit].nState == ITEM_SELECTED) {
+            SetCapture();
+            CWnd::OnLButtonDown(nFlags, point);
+            return;
+        }
+    }
+    CQVTMTrackBase::OnLButtonDown(nFlags, point);
+}
+
 void CQVTMTrackBase::OnMouseMove(UINT nFlags, CPoint point) {
     if (IsBound() && (nFlags & MK_LBUTTON) && GetCapture() == this && !m_bAutoScroll) {
         m_nScrollDir = ScrollDirection(point.x);
