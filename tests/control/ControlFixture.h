@@ -8,10 +8,23 @@
 #include "tracks/QVTMOSWave.h"
 
 #include "qvplatform/headless.h"
+#include "qvplatform/module.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+// A pixel of a picture of the control's resources.
+inline COLORREF BitmapPixel(UINT id, int x, int y) {
+    HBITMAP bmp = LoadBitmap(AfxFindResourceHandle(id, RT_BITMAP), id);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    return c;
+}
 
 inline void PrintTo(const CString& s, std::ostream* os) {
     *os << '"' << s.Utf8() << '"';

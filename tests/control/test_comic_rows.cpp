@@ -11,17 +11,6 @@ namespace {
 
 constexpr int ROW_X = 120;
 
-COLORREF BitmapPixel(UINT id, int x, int y) {
-    HBITMAP bmp = LoadBitmap(AfxFindResourceHandle(id, RT_BITMAP), id);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bmp);
-    return c;
-}
-
 int Width(const _QVTMTRACKITEM& item) {
     return (short)HIWORD((DWORD)item.nParam2);
 }

@@ -12,17 +12,6 @@ namespace {
 constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr int ROW_X = 120;
 
-COLORREF BitmapPixel(UINT id, int x, int y) {
-    HBITMAP bmp = LoadBitmap(AfxFindResourceHandle(id, RT_BITMAP), id);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bmp);
-    return c;
-}
-
 } // namespace
 
 class ExpressionRowTest : public ControlTest {

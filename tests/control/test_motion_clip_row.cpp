@@ -14,17 +14,6 @@ constexpr int ROW_Y = 47; // the motion clip row's top in host pixels
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF = std::numeric_limits<float>::infinity();
 
-COLORREF BitmapPixel(UINT id, int x, int y) {
-    HBITMAP bmp = LoadBitmap(AfxFindResourceHandle(id, RT_BITMAP), id);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bmp);
-    return c;
-}
-
 int Width(const _QVTMTRACKITEM& item) {
     return (short)HIWORD((DWORD)item.nParam2);
 }

@@ -8,17 +8,6 @@ constexpr int ROW_X = 120;
 constexpr int WAVE_Y = 9; // the wave row's top in host pixels
 constexpr COLORREF CURSOR = RGB(169, 34, 34);
 
-COLORREF BitmapPixel(UINT id, int x, int y) {
-    HBITMAP bmp = LoadBitmap(AfxFindResourceHandle(id, RT_BITMAP), id);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bmp);
-    return c;
-}
-
 COLORREF Blend(COLORREF src, COLORREF dst, int a) {
     auto ch = [&](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
     return RGB(ch(GetRValue(src), GetRValue(dst)), ch(GetGValue(src), GetGValue(dst)),

@@ -14,17 +14,6 @@ constexpr int WAVE_H = 17; // drawing height of the 19-pixel row
 constexpr COLORREF INSIDE = RGB(255, 255, 255);
 constexpr COLORREF OUTSIDE = RGB(64, 57, 88);
 
-COLORREF BitmapPixel(UINT id, int x, int y) {
-    HBITMAP bmp = LoadBitmap(AfxFindResourceHandle(id, RT_BITMAP), id);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bmp);
-    return c;
-}
-
 // Little-endian bytes of one sample of the given width.
 void PutSample(std::vector<BYTE>& data, int value, int bytes) {
     for (int b = 0; b < bytes; ++b)
