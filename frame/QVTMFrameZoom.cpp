@@ -101,6 +101,11 @@ void CQVTMFrame::ZoomSel() {
     }
     EdgeDrag(CQVTMScroll::ZONE_LEFT_EDGE, m_pScroll->m_nThumbX, ps);
     EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, m_pScroll->m_nThumbX + m_pScroll->m_nThumbWidth, pe);
+    // A selection reaching past the clip's end would put the window there: it stops at the end.
+    const DWORD last = m_pScroll->m_dwPage > m_pScroll->m_dwRangeMax
+                           ? 0
+                           : m_pScroll->m_dwRangeMax - m_pScroll->m_dwPage;
+    a = std::min(a, last);
     for (auto* track : m_pTrack) {
         track->m_nSelStart = a;
         track->m_nSelEnd = a + m_pScroll->m_dwPage;
@@ -150,7 +155,15 @@ BOOL CQVTMFrame::CanDoUnZoom() {
 void CQVTMFrame::OnScroll(DWORD dwStart, DWORD dwEnd) {
     if (!IsApplied())
         return;
+    const _QVDOMemClip* clip = m_pClip;
+    const DWORD rangeMax = m_pScroll->m_dwRangeMax;
     OnEvent(TMEV_INTERACTION_BEGIN, 0, 0, 0);
+    // The host may bind another clip from inside the event: the window asked for then belongs
+    // to the old clip, and the bar already holds the new one's.
+    if (m_pClip != clip || m_pScroll->m_dwRangeMax != rangeMax) {
+        dwStart = m_pScroll->m_dwPos;
+        dwEnd = m_pScroll->m_dwPos + m_pScroll->m_dwPage;
+    }
     PushWindow(dwStart, dwEnd);
     RefreshItems(1);
     OnEvent(TMEV_SCROLLED, 0, 0, 0);

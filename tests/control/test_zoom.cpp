@@ -90,3 +90,48 @@ TEST_F(ZoomTest, TooShortClipDisablesEveryZoomQuery) {
     frame->ZoomSel(0, 5);
     EXPECT_EQ(Thumb(), before);
 }
+
+TEST_F(ZoomTest, ZoomToASelectionReachingPastTheEndStopsAtTheEnd) {
+    frame->SetOSSelection(99500, 99900);
+    qvheadless::ProcessPending();
+    // The selection ends past the clip and starts closer to its end than the narrowest thumb
+    // allows: the thumb stops at the end, and so must the window.
+    for (int t = 0; t < 10; ++t)
+        Track(t)->m_nSelEnd = Bar()->m_dwRangeMax + 60000;
+    ASSERT_TRUE(frame->CanDoZoomSel());
+    frame->ZoomSel();
+    for (int t = 0; t < 10; ++t)
+        EXPECT_LE(Track(t)->m_nEndSample, Bar()->m_dwRangeMax) << t;
+    EXPECT_EQ(Track(TRACK_WAVE)->m_nStartSample, Bar()->m_dwPos);
+}
+
+namespace {
+// Binds another, shorter clip as soon as a scroll begins.
+class RebindingHost : public EventLog {
+public:
+    CQVTMFrame* frame = nullptr;
+    CProjectClip* other = nullptr;
+    int OnTimelineEvent(UINT nCode, long a1, DWORD a2, long a3) override {
+        EventLog::OnTimelineEvent(nCode, a1, a2, a3);
+        if (nCode == TMEV_INTERACTION_BEGIN && other) {
+            CProjectClip* clip = other;
+            other = nullptr;
+            frame->BindData(clip->Record(), FALSE);
+        }
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F(ZoomTest, ClipBoundFromInsideAScrollKeepsTheWindowInsideIt) {
+    CProjectClip shorter;
+    shorter.SynthesizeAudio(44100, 16, 1, 44100 * 2 * 2, Waveform::Tone); // 2 s
+    RebindingHost rebinding;
+    rebinding.frame = frame.get();
+    rebinding.other = &shorter;
+    frame->RegistInterface(&rebinding);
+    frame->ZoomSel(90000, 99000);
+    for (int t = 0; t < 10; ++t)
+        EXPECT_LE(Track(t)->m_nEndSample, frame->m_dwSampleCount) << t;
+    frame->RegistInterface(nullptr);
+}
