@@ -13,12 +13,12 @@ constexpr unsigned CHUNK_MS = 20;
 
 void Run(std::shared_ptr<const std::vector<BYTE>> pcm, WAVEFORMATEX format, size_t offset,
          const std::atomic<bool>& stop) {
-    const pa_sample_spec spec{format.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
-                              format.nSamplesPerSec, (uint8_t)format.nChannels};
-    if (!pa_sample_spec_valid(&spec))
+    const pa_sample_spec sampleFormat{format.wBitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+                                      format.nSamplesPerSec, (uint8_t)format.nChannels};
+    if (!pa_sample_spec_valid(&sampleFormat))
         return;
-    const size_t perMs = std::max<size_t>(1, pa_bytes_per_second(&spec) / 1000);
-    const size_t frame = pa_frame_size(&spec);
+    const size_t perMs = std::max<size_t>(1, pa_bytes_per_second(&sampleFormat) / 1000);
+    const size_t frame = pa_frame_size(&sampleFormat);
     pa_buffer_attr attr{};
     attr.maxlength = (uint32_t)-1;
     attr.tlength = (uint32_t)(perMs * BUFFER_MS);
@@ -27,7 +27,7 @@ void Run(std::shared_ptr<const std::vector<BYTE>> pcm, WAVEFORMATEX format, size
     attr.fragsize = (uint32_t)-1;
     int error = 0;
     pa_simple* out = pa_simple_new(nullptr, "qvtimeline", PA_STREAM_PLAYBACK, nullptr, "playback",
-                                   &spec, nullptr, &attr, &error);
+                                   &sampleFormat, nullptr, &attr, &error);
     if (!out)
         return;
     const size_t chunk = std::max(frame, perMs * CHUNK_MS / frame * frame);
