@@ -126,19 +126,6 @@ DWORD CQVTMBlockTrack::KeyTimeToSample(DWORD dwMs) const {
     return (DWORD)std::min(samples, (double)LAST_SAMPLE);
 }
 
-BOOL CQVTMBlockTrack::BeginRebuild(int nMode, CQVTMItemArray& old, DWORD& selMin, DWORD& selMax) {
-    if (!IsBound() || m_nDrawRange < 1)
-        return FALSE;
-    if (nMode != 0)
-        old.Copy(m_arrItems);
-    m_arrItems.RemoveAll();
-    if (!m_bActive)
-        m_nSelX1 = m_nSelX2 = -1;
-    selMin = std::min(m_nSelStart, m_nSelEnd);
-    selMax = std::max(m_nSelStart, m_nSelEnd);
-    return TRUE;
-}
-
 CQVTMBlockTrack::Span CQVTMBlockTrack::CutBlock(int x, double dWidth, DWORD start,
                                                 double dEndOffset, BOOL bNext, DWORD nextSample,
                                                 DWORD nextEnd) const {

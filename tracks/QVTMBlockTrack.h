@@ -79,9 +79,6 @@ protected:
     // Sample of a key time in ms, held below the "none" value.
     DWORD KeyTimeToSample(DWORD dwMs) const;
 
-    // The shared start of a rebuild: FALSE when nothing can be built; otherwise old holds the
-    // items before it (modes 1 and 2) and selMin, selMax the range that selects items.
-    BOOL BeginRebuild(int nMode, CQVTMItemArray& old, DWORD& selMin, DWORD& selMax);
     // The end of a rebuild. Mode 1: the items keep their earlier states when their number did
     // not change (FALSE when it did). Mode 2: an item whose key (key(item), ordered) was among
     // the old items is shown, a new one selected.

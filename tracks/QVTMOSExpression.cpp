@@ -110,15 +110,10 @@ BOOL CQVTMOSExpression::InitResources() {
 }
 
 BOOL CQVTMOSExpression::UpdateItems(int nMode) {
-    if (!IsBound() || m_nDrawRange < 1)
-        return FALSE;
     CQVTMItemArray kept;
-    if (nMode != 0)
-        kept.Copy(m_arrItems);
-    m_arrItems.RemoveAll();
-    if (!m_bActive)
-        m_nSelX1 = m_nSelX2 = -1;
-    const DWORD lo = std::min(m_nSelStart, m_nSelEnd), hi = std::max(m_nSelStart, m_nSelEnd);
+    DWORD lo, hi;
+    if (!BeginRebuild(nMode, kept, lo, hi))
+        return FALSE;
     const WAVEFORMATEX* format = m_pClip->pWave->pFormat;
     const DWORD rate = format ? format->nSamplesPerSec : 0;
 

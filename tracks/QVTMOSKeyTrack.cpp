@@ -52,14 +52,9 @@ BOOL CQVTMOSKeyTrack::InitResources() {
 }
 
 BOOL CQVTMOSKeyTrack::UpdateItems(int nMode) {
-    if (!IsBound() || m_nDrawRange < 1)
+    DWORD lo, hi;
+    if (!BeginRebuild(nMode, m_arrKept, lo, hi))
         return FALSE;
-    if (nMode != 0)
-        m_arrKept.Copy(m_arrItems);
-    m_arrItems.RemoveAll();
-    if (!m_bActive)
-        m_nSelX1 = m_nSelX2 = -1;
-    const DWORD lo = std::min(m_nSelStart, m_nSelEnd), hi = std::max(m_nSelStart, m_nSelEnd);
     const WAVEFORMATEX* format = m_pClip->pWave->pFormat;
     const uint64_t rate = format ? format->nSamplesPerSec : 0;
 

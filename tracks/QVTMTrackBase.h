@@ -153,6 +153,9 @@ protected:
     // Items under a motion clip are not for the other rows' double and right clicks.
     bool BlockedByMotionClip(DWORD dwSample);
     int TrackSlot() const;
+    // The start every rebuild shares: FALSE when nothing can be built; else the old items are kept
+    // for modes 1 and 2, the list is emptied and the selection's ends come out ordered.
+    BOOL BeginRebuild(int nMode, CQVTMItemArray& old, DWORD& selMin, DWORD& selMax);
 
     // A clip with audio is bound.
     bool IsBound() const { return m_pClip && m_pClip->pWave; }
