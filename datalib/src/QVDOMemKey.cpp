@@ -133,7 +133,16 @@ void CQVDOMemKey::Insert(int position, int handle, const _QVDOMEMFloatKeyEdit& k
     }
     int order = OrderOf(position);
     int offset = position - m_starts[(size_t)order];
-    if (BlockAt(order).count == kBlock) {
+    if (offset == kBlock && order + 1 == (int)m_order.size()) {
+        // Appending in time order, the usual way a list is built, leaves every block full
+        // instead of half full: half the memory and walks that stay in one block longer.
+        int id = NewBlock();
+        m_order.push_back(id);
+        m_starts.push_back(m_count);
+        ++order;
+        BlockAt(order).order = order;
+        offset = 0;
+    } else if (BlockAt(order).count == kBlock) {
         Split(order);
         if (offset > kBlock / 2) {
             ++order;
