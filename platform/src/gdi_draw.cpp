@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 int64_t CeilDiv(int64_t a, int64_t b) {
@@ -147,10 +151,44 @@ void CopyRun(const COLORREF* s, COLORREF* d, int n) {
     std::memmove(d, s, (size_t)n * sizeof(COLORREF));
 }
 
+#if defined(__x86_64__)
+// The same arithmetic as below on sixteen channels at a time.
+__attribute__((target("avx2"))) inline __m256i Mix16(__m256i sv, __m256i dv, __m256i va,
+                                                     __m256i vna) {
+    const __m256i t =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sv, va), _mm256_mullo_epi16(dv, vna)),
+                         _mm256_set1_epi16(127));
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(1)), _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Eight pixels at a time; returns how many pixels it blended.
+__attribute__((target("avx2"))) int BlendRunAvx2(const COLORREF* s, COLORREF* d, int n,
+                                                 uint32_t a) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i va = _mm256_set1_epi16((short)a), vna = _mm256_set1_epi16((short)(255 - a));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        // Unpacking and packing both work within 128-bit lanes, so the pixel order survives.
+        __m256i lo = Mix16(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero), va, vna);
+        __m256i hi = Mix16(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero), va, vna);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 // qvBlend over a run, four pixels at a time where SSE2 is there: channels widen to 16 bits,
 // where src * a + dst * (255 - a) + 127 <= 65152 cannot overflow.
 void BlendRun(const COLORREF* s, COLORREF* d, int n, uint32_t a) {
     int i = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        i = BlendRunAvx2(s, d, n, a);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
     const __m128i bias = _mm_set1_epi16(127);

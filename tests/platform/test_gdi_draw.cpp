@@ -232,22 +232,24 @@ TEST(GdiBlit, StretchBltWithinOneSurfaceReadsTheOriginal) {
         EXPECT_EQ(p.c.At(x, 0), RGB(cols[x], 0, 3));
 }
 
+// 253 columns: runs of eight, then four, then single pixels all take part.
 TEST(GdiBlend, ConstantAlphaRoundsToNearestForEveryValue) {
-    PixelCanvas src(256, 256), dst(256, 256);
+    const int w = 253;
+    PixelCanvas src(w, 256), dst(w, 256);
     QVSurface* s = qvBitmapSurface(src.bitmap);
     QVSurface* d = qvBitmapSurface(dst.bitmap);
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
+        for (int x = 0; x < w; ++x)
             s->Row(y)[x] = RGB(x, 255 - y, y);
     for (int a = 0; a < 256; ++a) {
         for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x)
+            for (int x = 0; x < w; ++x)
                 d->Row(y)[x] = RGB(y, x, 255 - x);
         BLENDFUNCTION bf{AC_SRC_OVER, 0, (BYTE)a, 0};
-        ASSERT_TRUE(dst.dc.AlphaBlend(0, 0, 256, 256, &src.dc, 0, 0, 256, 256, bf));
+        ASSERT_TRUE(dst.dc.AlphaBlend(0, 0, w, 256, &src.dc, 0, 0, w, 256, bf));
         auto expect = [a](int sv, int dv) { return (sv * a + dv * (255 - a) + 127) / 255; };
         for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
+            for (int x = 0; x < w; ++x) {
                 COLORREF got = d->Row(y)[x];
                 ASSERT_EQ(GetRValue(got), expect(x, y)) << a;
                 ASSERT_EQ(GetGValue(got), expect(255 - y, x)) << a;
