@@ -64,9 +64,8 @@ BOOL CQVTMOSComicEffect::InitResources() {
 }
 
 BOOL CQVTMOSComicEffect::UpdateItems(int nMode) {
-    CQVTMItemArray old;
     DWORD selMin, selMax;
-    if (!BeginRebuild(nMode, old, selMin, selMax))
+    if (!BeginRebuild(nMode, selMin, selMax))
         return FALSE;
 
     // Template durations are read once per rebuild, however many effects use a template. An
@@ -124,7 +123,8 @@ BOOL CQVTMOSComicEffect::UpdateItems(int nMode) {
             item.nState = ITEM_HIDDEN;
         m_arrItems.Add(item);
     }
-    return EndRebuild(nMode, old, [](const _QVTMTRACKITEM& item) { return item.nStartSample; });
+    return EndRebuild(nMode, m_arrKept,
+                      [](const _QVTMTRACKITEM& item) { return item.nStartSample; });
 }
 
 void CQVTMOSComicEffect::DrawTrack() {

@@ -110,9 +110,8 @@ BOOL CQVTMOSExpression::InitResources() {
 }
 
 BOOL CQVTMOSExpression::UpdateItems(int nMode) {
-    CQVTMItemArray kept;
     DWORD lo, hi;
-    if (!BeginRebuild(nMode, kept, lo, hi))
+    if (!BeginRebuild(nMode, lo, hi))
         return FALSE;
     const WAVEFORMATEX* format = m_pClip->pWave->pFormat;
     const DWORD rate = format ? format->nSamplesPerSec : 0;
@@ -143,7 +142,7 @@ BOOL CQVTMOSExpression::UpdateItems(int nMode) {
             m_arrItems.Add(item);
         }
     }
-    return CarryStates(nMode, kept);
+    return CarryStates(nMode, m_arrKept);
 }
 
 BOOL CQVTMOSExpression::CarryStates(int nMode, const CQVTMItemArray& kept) {

@@ -53,7 +53,7 @@ BOOL CQVTMOSKeyTrack::InitResources() {
 
 BOOL CQVTMOSKeyTrack::UpdateItems(int nMode) {
     DWORD lo, hi;
-    if (!BeginRebuild(nMode, m_arrKept, lo, hi))
+    if (!BeginRebuild(nMode, lo, hi))
         return FALSE;
     const WAVEFORMATEX* format = m_pClip->pWave->pFormat;
     const uint64_t rate = format ? format->nSamplesPerSec : 0;

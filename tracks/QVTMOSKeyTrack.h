@@ -46,6 +46,4 @@ private:
     void DrawKeys(int nState);
 
     const QVKeyRowTraits m_Traits;
-    // The items before a rebuild, for the modes that carry states over.
-    CQVTMItemArray m_arrKept;
 };

@@ -88,9 +88,8 @@ BOOL CQVTMOSMotionClip::UpdateItems(int nMode) {
         return FALSE;
     if (!m_fontName.GetSafeHandle())
         InitNameFont();
-    CQVTMItemArray old;
     DWORD selMin, selMax;
-    BeginRebuild(nMode, old, selMin, selMax);
+    BeginRebuild(nMode, selMin, selMax);
 
     CQVDOMemKey* keys = m_pClip->pMotionClipKeys;
     CStringArray hostNames;
@@ -153,7 +152,7 @@ BOOL CQVTMOSMotionClip::UpdateItems(int nMode) {
         m_arrItems.Add(item);
     }
     m_arrClipNames.SetSize(n);
-    return EndRebuild(nMode, old, [](const _QVTMTRACKITEM& item) {
+    return EndRebuild(nMode, m_arrKept, [](const _QVTMTRACKITEM& item) {
         return std::make_tuple(item.nStartSample, item.dParam, Loops(item));
     });
 }

@@ -218,11 +218,11 @@ int CQVTMTrackBase::ItemX(DWORD dwSample) const {
     return (int)std::clamp<int64_t>(x, -FAR_OFF, FAR_OFF);
 }
 
-BOOL CQVTMTrackBase::BeginRebuild(int nMode, CQVTMItemArray& old, DWORD& selMin, DWORD& selMax) {
+BOOL CQVTMTrackBase::BeginRebuild(int nMode, DWORD& selMin, DWORD& selMax) {
     if (!IsBound() || m_nDrawRange < 1)
         return FALSE;
     if (nMode != 0)
-        old.Copy(m_arrItems);
+        m_arrKept.Copy(m_arrItems);
     m_arrItems.RemoveAll();
     if (!m_bActive)
         m_nSelX1 = m_nSelX2 = -1;

@@ -127,6 +127,9 @@ public:
     COLORREF m_crOverlap = 0;
     CQVTMFrameEventInterface* m_pFrame = nullptr;
     CQVTMItemArray m_arrItems;
+    // The items before a rebuild, for the modes that carry states over; one array for the row's
+    // life, so a rebuild reuses its memory.
+    CQVTMItemArray m_arrKept;
 
 protected:
     void OnPaint() override;
@@ -154,8 +157,9 @@ protected:
     bool BlockedByMotionClip(DWORD dwSample);
     int TrackSlot() const;
     // The start every rebuild shares: FALSE when nothing can be built; else the old items are kept
-    // for modes 1 and 2, the list is emptied and the selection's ends come out ordered.
-    BOOL BeginRebuild(int nMode, CQVTMItemArray& old, DWORD& selMin, DWORD& selMax);
+    // in m_arrKept for modes 1 and 2, the list is emptied and the selection's ends come out
+    // ordered.
+    BOOL BeginRebuild(int nMode, DWORD& selMin, DWORD& selMax);
 
     // A clip with audio is bound.
     bool IsBound() const { return m_pClip && m_pClip->pWave; }

@@ -55,13 +55,14 @@ void qvDispatch(const MSG& msg) {
     MSG m = msg;
     if (AfxGetApp()->PreTranslateMessage(&m))
         return;
-    std::vector<HWND> chain;
-    for (QVWindowObject* o = qvWindow(msg.hwnd); o; o = qvWindow(o->parent))
-        chain.push_back(o->handle);
-    for (HWND h : chain) {
+    // Up the parents by handle, each read before its child's turn, so that a window destroyed
+    // on the way is never touched.
+    for (HWND h = msg.hwnd; QVWindowObject* o = qvWindow(h);) {
+        const HWND parent = o->parent;
         CWnd* w = qvWnd(h);
         if (w && w->PreTranslateMessage(&m))
             return;
+        h = parent;
     }
     if (CWnd* target = qvWnd(msg.hwnd))
         QVWndAccess::Send(target, m);
