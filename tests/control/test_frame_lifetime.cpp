@@ -1,6 +1,5 @@
 #include "ControlFixture.h"
-
-#include <malloc.h>
+#include "LiveBlocks.h"
 
 namespace {
 
@@ -39,8 +38,8 @@ void OneLife(CProjectClip& clip) {
 
 } // namespace
 
-// Run under LeakSanitizer in the sanitizer build; in the normal build the heap must stop
-// growing once the caches are warm.
+// Run under LeakSanitizer in the sanitizer build; in every build the count of live blocks must
+// stop growing once the caches are warm.
 TEST(FrameLifetime, ManyLivesLeakNothing) {
     CProjectClip clip;
     clip.SynthesizeAudio(8000, 16, 1, 8000 * 2 * 3, Waveform::Tone);
@@ -57,9 +56,8 @@ TEST(FrameLifetime, ManyLivesLeakNothing) {
     clip.SetTemplates({{300, 256}});
     for (int i = 0; i < 5; ++i)
         OneLife(clip);
-    const size_t warm = mallinfo2().uordblks;
+    const size_t warm = LiveBlocks();
     for (int i = 0; i < 30; ++i)
         OneLife(clip);
-    // A little slack for allocator bookkeeping; a leak of one frame per life is far more.
-    EXPECT_LE(mallinfo2().uordblks, warm + 4096);
+    EXPECT_EQ(LiveBlocks(), warm);
 }
