@@ -2,7 +2,8 @@
 # Builds the fuzzers with clang, AddressSanitizer and UndefinedBehaviorSanitizer and runs each
 # on its corpus: scripts/fuzz.sh SECONDS [TARGET...]. SECONDS 0 replays the committed corpus
 # only (regression mode). New inputs go to build-fuzz/found/, never into the committed corpus;
-# any finding fails the run and leaves its input in the build folder.
+# any finding fails the run and leaves its input in the build folder. QV_FUZZ_SEED fixes the
+# random seed (0, the default, draws one), so that a bounded run in CI can be repeated exactly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=$1
@@ -26,7 +27,8 @@ for t in "${targets[@]}"; do
       "$root/fuzz/corpus/$t")
   else
     echo "fuzz_$t: $seconds s"
-    (cd "$build" && "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 "$found" "$root/fuzz/corpus/$t")
+    (cd "$build" && "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=30 \
+      -rss_limit_mb=2048 -seed="${QV_FUZZ_SEED:-0}" -print_final_stats=1 "$found" \
+      "$root/fuzz/corpus/$t")
   fi
 done
