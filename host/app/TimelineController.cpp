@@ -28,11 +28,12 @@ constexpr int KIND_TRACK[] = {TRACK_EXPRESSION, TRACK_COMIC,       TRACK_HEAD,
                               TRACK_SHOULDER,   TRACK_EYES,        TRACK_VISEME,
                               TRACK_COMIC_EX,   TRACK_MOTION_CLIP, TRACK_CAMERA};
 
-struct MoveCodes {
+// The two codes of one drag on one row: each step, and the release that ends it.
+struct DragCodes {
     UINT drag, drop;
     int track;
 };
-constexpr MoveCodes MOVES[] = {
+constexpr DragCodes MOVES[] = {
     {TMEV_EXPRESSION_MOVE_DRAG, TMEV_EXPRESSION_MOVE_DROP, TRACK_EXPRESSION},
     {TMEV_COMIC_MOVE_DRAG, TMEV_COMIC_MOVE_DROP, TRACK_COMIC},
     {TMEV_HEAD_MOVE_DRAG, TMEV_HEAD_MOVE_DROP, TRACK_HEAD},
@@ -44,8 +45,19 @@ constexpr MoveCodes MOVES[] = {
     {TMEV_CAMERA_MOVE_DRAG, TMEV_CAMERA_MOVE_DROP, TRACK_CAMERA},
 };
 
-const MoveCodes* FindMove(UINT code) {
-    for (const MoveCodes& m : MOVES)
+constexpr DragCodes LOOPS[] = {
+    {TMEV_MOTION_CLIP_LOOP_DRAG, TMEV_MOTION_CLIP_LOOP_DROP, TRACK_MOTION_CLIP},
+    {TMEV_COMIC_LOOP_DRAG, TMEV_COMIC_LOOP_DROP, TRACK_COMIC},
+    {TMEV_COMIC_EX_LOOP_DRAG, TMEV_COMIC_EX_LOOP_DROP, TRACK_COMIC_EX},
+};
+constexpr DragCodes SCALES[] = {
+    {TMEV_MOTION_CLIP_SCALE_DRAG, TMEV_MOTION_CLIP_SCALE_DROP, TRACK_MOTION_CLIP},
+    {TMEV_COMIC_SCALE_DRAG, TMEV_COMIC_SCALE_DROP, TRACK_COMIC},
+    {TMEV_COMIC_EX_SCALE_DRAG, TMEV_COMIC_EX_SCALE_DROP, TRACK_COMIC_EX},
+};
+
+template <size_t N> const DragCodes* FindDrag(const DragCodes (&table)[N], UINT code) {
+    for (const DragCodes& m : table)
         if (m.drag == code || m.drop == code)
             return &m;
     return nullptr;
@@ -112,8 +124,16 @@ int CTimelineController::OnTimelineEvent(UINT nCode, long lArg1, DWORD dwArg2, l
 }
 
 void CTimelineController::Answer(UINT nCode, long lArg1, DWORD dwArg2, long lArg3) {
-    if (FindMove(nCode)) {
+    if (FindDrag(MOVES, nCode)) {
         Move(nCode, lArg1, dwArg2);
+        return;
+    }
+    if (FindDrag(LOOPS, nCode)) {
+        Loops(nCode, lArg1, dwArg2);
+        return;
+    }
+    if (FindDrag(SCALES, nCode)) {
+        Scale(nCode, lArg1, dwArg2);
         return;
     }
     if (const int t = AddTrack(nCode); t != NO_TRACK) {
@@ -129,22 +149,6 @@ void CTimelineController::Answer(UINT nCode, long lArg1, DWORD dwArg2, long lArg
     case TMEV_WAVE_MARKER_DRAG:
     case TMEV_WAVE_MARKER_DROP:
         m_playMs = (int)std::max(0L, std::min(lArg1, 0x7FFFFFFFL));
-        break;
-    case TMEV_COMIC_LOOP_DRAG:
-    case TMEV_COMIC_LOOP_DROP:
-    case TMEV_COMIC_EX_LOOP_DRAG:
-    case TMEV_COMIC_EX_LOOP_DROP:
-    case TMEV_MOTION_CLIP_LOOP_DRAG:
-    case TMEV_MOTION_CLIP_LOOP_DROP:
-        Loops(nCode, lArg1, dwArg2);
-        break;
-    case TMEV_COMIC_SCALE_DRAG:
-    case TMEV_COMIC_SCALE_DROP:
-    case TMEV_COMIC_EX_SCALE_DRAG:
-    case TMEV_COMIC_EX_SCALE_DROP:
-    case TMEV_MOTION_CLIP_SCALE_DRAG:
-    case TMEV_MOTION_CLIP_SCALE_DROP:
-        Scale(nCode, lArg1, dwArg2);
         break;
     case TMEV_CUT_WAVE:
     case TMEV_DELETE_WAVE: {
@@ -384,7 +388,7 @@ int CTimelineController::HandleAt(KeyList list, long index) {
 // --- drags ------------------------------------------------------------------------------------
 
 void CTimelineController::Move(UINT code, long deltaMs, DWORD packed) {
-    const MoveCodes& m = *FindMove(code);
+    const DragCodes& m = *FindDrag(MOVES, code);
     const KeyList list = TRACK_LIST[m.track];
     const std::vector<int> handles = SelectedHandles(m.track, packed);
     if (handles.empty())
@@ -425,17 +429,14 @@ void CTimelineController::Level(UINT code, long level, DWORD packed) {
 }
 
 void CTimelineController::Loops(UINT code, long loops, DWORD index) {
-    const bool motion = code == TMEV_MOTION_CLIP_LOOP_DRAG || code == TMEV_MOTION_CLIP_LOOP_DROP;
-    const bool ex = code == TMEV_COMIC_EX_LOOP_DRAG || code == TMEV_COMIC_EX_LOOP_DROP;
-    const int track = motion ? TRACK_MOTION_CLIP : ex ? TRACK_COMIC_EX : TRACK_COMIC;
-    const UINT drop = motion ? TMEV_MOTION_CLIP_LOOP_DROP
-                      : ex   ? TMEV_COMIC_EX_LOOP_DROP
-                             : TMEV_COMIC_LOOP_DROP;
+    const DragCodes& d = *FindDrag(LOOPS, code);
+    const int track = d.track;
+    const bool motion = track == TRACK_MOTION_CLIP;
     const KeyList list = TRACK_LIST[track];
     const int h = HandleAt(list, (long)index);
     if (h < 0)
         return;
-    DragStep(drop, code == drop, std::string("Loops of a ") + RowName(track), [&] {
+    DragStep(d.drop, code == d.drop, std::string("Loops of a ") + RowName(track), [&] {
         _QVDOMEMFloatKeyEdit k = GetKeyRecord(m_clip.Keys(list), h);
         k.fValue[motion ? 2 : 3] = (float)std::clamp(loops, 1L, MAX_LOOPS);
         m_clip.Keys(list).SetKey(h, &k);
@@ -448,18 +449,15 @@ void CTimelineController::Loops(UINT code, long loops, DWORD index) {
 // template's length whatever the scale, so their value is the scale itself, relative to normal.
 // A drop of 0 (Ctrl released) keeps what the drag reached.
 void CTimelineController::Scale(UINT code, long value, DWORD index) {
-    const bool motion = code == TMEV_MOTION_CLIP_SCALE_DRAG || code == TMEV_MOTION_CLIP_SCALE_DROP;
-    const bool ex = code == TMEV_COMIC_EX_SCALE_DRAG || code == TMEV_COMIC_EX_SCALE_DROP;
-    const int track = motion ? TRACK_MOTION_CLIP : ex ? TRACK_COMIC_EX : TRACK_COMIC;
-    const UINT drop = motion ? TMEV_MOTION_CLIP_SCALE_DROP
-                      : ex   ? TMEV_COMIC_EX_SCALE_DROP
-                             : TMEV_COMIC_SCALE_DROP;
+    const DragCodes& d = *FindDrag(SCALES, code);
+    const int track = d.track;
+    const bool motion = track == TRACK_MOTION_CLIP;
     const KeyList list = TRACK_LIST[track];
     const int h = HandleAt(list, (long)index);
     if (h < 0)
         return;
-    const bool isDrop = code == drop;
-    DragStep(drop, isDrop, std::string("Scale of a ") + RowName(track), [&] {
+    const bool isDrop = code == d.drop;
+    DragStep(d.drop, isDrop, std::string("Scale of a ") + RowName(track), [&] {
         if (isDrop && value == 0) {
             Update(code, track);
             return;
