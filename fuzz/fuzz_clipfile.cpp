@@ -7,18 +7,12 @@
 #include "host/document/ProjectClip.h"
 #include "qvdatalib/QVDOMemKey.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
 std::vector<_QVDOMEMFloatKeyEdit> MotionKeys(CProjectClip& clip) {
     return ReadKeys(clip.Keys(KeyList::Motion));
-}
-
-bool SameKeys(const std::vector<_QVDOMEMFloatKeyEdit>& a,
-              const std::vector<_QVDOMEMFloatKeyEdit>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -31,8 +30,7 @@ Keys Snapshot(CProjectClip& clip) {
 
 bool Same(const Keys& a, const Keys& b) {
     for (size_t l = 0; l < a.size(); ++l) {
-        if (a[l].size() != b[l].size() ||
-            std::memcmp(a[l].data(), b[l].data(), a[l].size() * sizeof(a[l][0])) != 0)
+        if (!SameKeys(a[l], b[l]))
             return false;
     }
     return true;

@@ -83,12 +83,6 @@ std::string Count(size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-bool SameKeys(const std::vector<_QVDOMEMFloatKeyEdit>& a,
-              const std::vector<_QVDOMEMFloatKeyEdit>& b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
-}
-
 bool SameState(const ClipState& a, const ClipState& b) {
     if (a.audio != b.audio || std::memcmp(&a.format, &b.format, sizeof a.format) != 0 ||
         a.templates != b.templates || a.clipNames.size() != b.clipNames.size() ||

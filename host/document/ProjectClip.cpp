@@ -35,6 +35,12 @@ std::vector<_QVDOMEMFloatKeyEdit> ReadKeys(CQVDOMemKey& keys) {
     return out;
 }
 
+bool SameKeys(const std::vector<_QVDOMEMFloatKeyEdit>& a,
+              const std::vector<_QVDOMEMFloatKeyEdit>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
 CProjectClip::CProjectClip() : m_audio(std::make_shared<const std::vector<BYTE>>()) {
     Link();
 }

@@ -52,6 +52,9 @@ struct ClipState {
 
 // The keys of a list in time order.
 std::vector<_QVDOMEMFloatKeyEdit> ReadKeys(CQVDOMemKey& keys);
+// Byte for byte, so that a NaN stored in a key still equals itself.
+bool SameKeys(const std::vector<_QVDOMEMFloatKeyEdit>& a,
+              const std::vector<_QVDOMEMFloatKeyEdit>& b);
 
 class CProjectClip {
 public:

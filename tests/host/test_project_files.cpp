@@ -25,9 +25,7 @@ std::string ReadText(const std::string& path) {
 
 bool SameKeys(const ClipState& a, const ClipState& b) {
     for (size_t l = 0; l < a.keys.size(); ++l) {
-        if (a.keys[l].size() != b.keys[l].size() ||
-            (!a.keys[l].empty() &&
-             std::memcmp(a.keys[l].data(), b.keys[l].data(), a.keys[l].size() * 56) != 0))
+        if (!SameKeys(a.keys[l], b.keys[l]))
             return false;
     }
     return true;
