@@ -180,6 +180,10 @@ std::vector<MessageBoxRecord> MessageBoxes() {
     return qvHeadlessBackend().messageBoxes;
 }
 
+void Close(HWND top) {
+    qvCloseWindow(top);
+}
+
 DROPEFFECT DragEnter(int x, int y, UINT keys, const std::vector<CString>& files) {
     SetKeys(keys);
     SetPointer(x, y);

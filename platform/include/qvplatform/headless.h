@@ -41,6 +41,8 @@ QVP_API void DoubleClick(Button button, int x, int y, UINT mods = 0);
 QVP_API void ForgetClick();
 // Key down and up to the focus window.
 QVP_API void KeyPress(UINT vk, UINT mods = 0);
+// The desktop's close button on a top-level window: it gets WM_CLOSE.
+QVP_API void Close(HWND top);
 
 QVP_API ULONGLONG Now();
 // Moves the clock; each due timer fires at its due time, in time order (ties in the order the
