@@ -60,6 +60,8 @@ TEST(FrameLifetime, ManyLivesLeakNothing) {
     const size_t warm = mallinfo2().uordblks;
     for (int i = 0; i < 30; ++i)
         OneLife(clip);
-    // A little slack for allocator bookkeeping; a leak of one frame per life is far more.
-    EXPECT_LE(mallinfo2().uordblks, warm + 4096);
+    // Slack for the blocks glibc keeps for reuse in its per-thread cache, which mallinfo counts
+    // as in use: a few kilobytes, more or fewer as the heap happens to be laid out. A leak of
+    // one frame per life is hundreds of kilobytes.
+    EXPECT_LE(mallinfo2().uordblks, warm + 16384);
 }
