@@ -5,6 +5,7 @@
 #include "host/document/DefaultProject.h"
 #include "host/document/ProjectFile.h"
 
+#include "qvplatform/filedialog.h"
 #include "qvplatform/msgbox.h"
 
 #include <algorithm>
@@ -23,9 +24,14 @@ enum : UINT {
     CMD_ZOOM_OUT,
     CMD_ZOOM_SELECTION,
     CMD_WHOLE_CLIP,
+    CMD_OPEN,
     CMD_RELOAD,
     CMD_SAVE,
+    CMD_SAVE_AS,
 };
+
+constexpr const wchar_t* CAPTION = L"qvtimeline";
+constexpr const wchar_t* PROJECT_EXTENSION = L"json";
 
 struct RowEntry {
     int id;
@@ -123,6 +129,7 @@ bool CApp::Open(const std::string& path, std::string& error) {
     if (!LoadProjectFile(path, state, error))
         return false;
     Replace(state, path);
+    m_saveTarget.clear();
     return true;
 }
 
@@ -131,9 +138,10 @@ bool CApp::Reload(std::string& error) {
 }
 
 bool CApp::Save(std::string& error) {
-    const std::string& target = m_saveTarget.empty() ? m_path : m_saveTarget;
+    // A copy: saving drops the target it may name.
+    const std::string target = m_saveTarget.empty() ? m_path : m_saveTarget;
     if (target.empty()) {
-        error = "The built-in project has no file yet: start qvtimeline with --save-as PATH";
+        error = "The built-in project has no file yet: save it with Save As (Ctrl+Shift+S)";
         return false;
     }
     return SaveAs(target, error);
@@ -144,17 +152,69 @@ bool CApp::SaveAs(const std::string& path, std::string& error) {
     if (!SaveProjectFile(path, m_clip.State(), error))
         return false;
     m_path = path;
+    m_saveTarget.clear();
     m_history.MarkSaved();
     m_controller.Notice("Saved " + std::filesystem::path(path).filename().string());
     return true;
 }
 
-void CApp::SaveWithMessage() {
+HWND CApp::Owner() const {
+    CWnd* parent = m_frame ? m_frame->GetParent() : nullptr;
+    return parent ? parent->GetSafeHwnd() : nullptr;
+}
+
+bool CApp::OpenWithUser() {
+    if (!ConfirmDiscard())
+        return false;
+    CString path = CString::FromUtf8(m_path);
+    if (!PromptForFile(Owner(), L"Open a project", FALSE, PROJECT_EXTENSION, path))
+        return false;
+    std::string error;
+    if (!Open(path.Utf8(), error)) {
+        m_controller.Notice("Not opened");
+        MessageBox(Owner(), CString::FromUtf8(error), CAPTION, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    m_controller.Notice("Opened " + Name());
+    return true;
+}
+
+bool CApp::SaveWithUser() {
+    if (m_path.empty() && m_saveTarget.empty())
+        return SaveAsWithUser();
     std::string error;
     if (Save(error))
-        return;
+        return true;
     m_controller.Notice("Not saved");
-    AfxMessageBox(CString::FromUtf8(error), MB_OK | MB_ICONERROR);
+    MessageBox(Owner(), CString::FromUtf8(error), CAPTION, MB_OK | MB_ICONERROR);
+    return false;
+}
+
+bool CApp::SaveAsWithUser() {
+    const std::string& known = m_saveTarget.empty() ? m_path : m_saveTarget;
+    CString path = CString::FromUtf8(known.empty() ? "project.json" : known);
+    if (!PromptForFile(Owner(), L"Save the project as", TRUE, PROJECT_EXTENSION, path))
+        return false;
+    std::string error;
+    if (SaveAs(path.Utf8(), error))
+        return true;
+    m_controller.Notice("Not saved");
+    MessageBox(Owner(), CString::FromUtf8(error), CAPTION, MB_OK | MB_ICONERROR);
+    return false;
+}
+
+bool CApp::ConfirmDiscard() {
+    if (!m_controller.IsModified())
+        return true;
+    const CString question = L"Save the changes to " + CString::FromUtf8(Name()) + L"?";
+    switch (MessageBox(Owner(), question, CAPTION, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return SaveWithUser();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const wchar_t* CApp::Shortcuts() {
@@ -165,9 +225,11 @@ const wchar_t* CApp::Shortcuts() {
            L"Home and End: caret to the start, to the end\n"
            L"Ctrl+Z: undo\n"
            L"Ctrl+Y or Ctrl+Shift+Z: redo\n"
-           L"Ctrl+S: save\n"
+           L"Ctrl+O: open a project\n"
+           L"Ctrl+S: save (the built-in project asks where)\n"
+           L"Ctrl+Shift+S: save as\n"
            L"Delete, Ctrl+X, Ctrl+C, Ctrl+V: delete, cut, copy, paste on the active row\n"
-           L"Right click: the row's menu; on the row names: rows, zoom, reload, save";
+           L"Right click: the row's menu; on the row names: rows, zoom, open, reload, save";
 }
 
 bool CApp::OnKey(UINT vk, bool ctrl, bool shift) {
@@ -176,8 +238,12 @@ bool CApp::OnKey(UINT vk, bool ctrl, bool shift) {
             m_controller.Undo();
         else if (vk == 'Y' || vk == 'Z')
             m_controller.Redo();
+        else if (vk == 'O' && !shift)
+            OpenWithUser();
+        else if (vk == 'S' && shift)
+            SaveAsWithUser();
         else if (vk == 'S')
-            SaveWithMessage();
+            SaveWithUser();
         else
             return false;
         return true;
@@ -238,10 +304,12 @@ int CApp::CaretMs() const {
     return std::max(0, start);
 }
 
+std::string CApp::Name() const {
+    return m_path.empty() ? "Default project" : std::filesystem::path(m_path).filename().string();
+}
+
 std::string CApp::Title() const {
-    const std::string name =
-        m_path.empty() ? "Default project" : std::filesystem::path(m_path).filename().string();
-    return (m_controller.IsModified() ? "*" : "") + name + " - qvtimeline";
+    return (m_controller.IsModified() ? "*" : "") + Name() + " - qvtimeline";
 }
 
 std::string CApp::Status() const {
@@ -285,9 +353,11 @@ void CApp::HeaderMenu(CPoint screen) {
     menu.SetItemEnable(CMD_ZOOM_SELECTION, f.CanDoZoomSel());
     menu.SetItemEnable(CMD_WHOLE_CLIP, f.CanDoUnZoom());
     menu.AddSeparater();
+    menu.AddSubMenu(CMD_OPEN, L"Open\u2026 (Ctrl+O)");
     menu.AddSubMenu(CMD_RELOAD, L"Reload the project");
     menu.SetItemEnable(CMD_RELOAD, m_controller.IsModified());
     menu.AddSubMenu(CMD_SAVE, L"Save (Ctrl+S)");
+    menu.AddSubMenu(CMD_SAVE_AS, L"Save As\u2026 (Ctrl+Shift+S)");
 
     const int chosen = menu.ShowMenu(screen.x, screen.y, f.GetParent());
     if (chosen >= 1 && chosen < (int)m_shown.size()) {
@@ -317,8 +387,14 @@ void CApp::HeaderMenu(CPoint screen) {
         if (!Reload(error))
             AfxMessageBox(CString::FromUtf8(error), MB_OK | MB_ICONERROR);
         break;
+    case CMD_OPEN:
+        OpenWithUser();
+        break;
     case CMD_SAVE:
-        SaveWithMessage();
+        SaveWithUser();
+        break;
+    case CMD_SAVE_AS:
+        SaveAsWithUser();
         break;
     default:
         break;

@@ -37,15 +37,26 @@ public:
     // Opens again what is open, from its file or the built-in project, dropping the edits.
     bool Reload(std::string& error);
     // Save writes to the save target, else to the project's own file; the built-in project
-    // without a target needs SaveAs.
+    // without a target needs SaveAs. Opening or saving as another file drops the target.
     bool Save(std::string& error);
     bool SaveAs(const std::string& path, std::string& error);
     void SetSaveTarget(const std::string& path) { m_saveTarget = path; }
+
+    // The same with the user: a file prompt where a path is needed, a message when it fails.
+    // Each answers whether it was done.
+    bool OpenWithUser();
+    bool SaveWithUser();
+    bool SaveAsWithUser();
+    // Before the document goes: when it has unsaved edits, asks whether to save them first.
+    // False keeps the document (the user cancelled, or the save failed).
+    bool ConfirmDiscard();
 
     // A key the control did not take: true when it was a command of the host (see Shortcuts).
     bool OnKey(UINT vk, bool ctrl, bool shift);
     static const wchar_t* Shortcuts();
 
+    // The project's file name, or what stands for the built-in project.
+    std::string Name() const;
     // The project's name with a mark when it has unsaved edits.
     std::string Title() const;
     // The caret or the selection in seconds, then the last action.
@@ -68,7 +79,8 @@ private:
     void ApplyRows();
     void ShowRows();
     void MoveCaret(int ms);
-    void SaveWithMessage();
+    // The window messages and prompts belong to.
+    HWND Owner() const;
 
     CProjectClip m_clip;
     CUndoHistory m_history;

@@ -54,6 +54,17 @@ void CMainWindow::OnDestroy() {
     CWnd::OnDestroy();
 }
 
+void CMainWindow::OnClose() {
+    StopPlay();
+    const bool close = m_app.ConfirmDiscard();
+    // A window that stays shows what the question led to (a save, a refusal).
+    if (!close) {
+        ShowState();
+        return;
+    }
+    CWnd::OnClose();
+}
+
 void CMainWindow::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     if (!m_app.Frame())

@@ -1,8 +1,8 @@
 #pragma once
 
 // The reference host's desktop window: the control over its width, a one-line status strip at
-// the bottom, the document's name in the title, the host's keyboard shortcuts and playback on
-// a frame clock.
+// the bottom, the document's name in the title, the host's keyboard shortcuts, playback on a
+// frame clock, and the question about unsaved edits when it is closed.
 
 #include "App.h"
 #include "Playback.h"
@@ -27,6 +27,8 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnDestroy() override;
+    // Closes only once unsaved edits are saved or let go.
+    void OnClose() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;

@@ -260,6 +260,11 @@ bool SaveProjectFile(const std::string& path, const ClipState& state, std::strin
     const fs::path p(path);
     const std::string audioName = p.stem().string() + ".wav";
     const fs::path audioPath = p.parent_path() / audioName;
+    // The project would be written over the sound it names, and the sound lost.
+    if (p.filename() == audioPath.filename()) {
+        error = "cannot save a project as " + p.filename().string() + ": its sound goes there";
+        return false;
+    }
     static const std::vector<BYTE> none;
     if (!SaveWavFile(audioPath.string(), state.format, state.audio ? *state.audio : none, error))
         return false;

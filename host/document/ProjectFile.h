@@ -22,5 +22,6 @@ std::string FormatProject(const ClipState& state, const std::string& audioName);
 
 // Reads a project file and its audio, which must lie in the project's folder or below it.
 bool LoadProjectFile(const std::string& path, ClipState& state, std::string& error);
-// Writes the project and its audio as a WAV file of the same stem beside it.
+// Writes the project and its audio as a WAV file of the same stem beside it; a path that is
+// that WAV file itself is refused.
 bool SaveProjectFile(const std::string& path, const ClipState& state, std::string& error);

@@ -3,7 +3,8 @@
 // What a backend supplies to the window core. The core owns the window tree, message routing,
 // invalidation and painting, capture, focus, timers and double clicks; a backend owns the clock,
 // the top-level surfaces and their presentation, the cursor shown, the popup menu's modal loop,
-// message boxes and the event loop, which feeds input through the entry points of wnd_core.h.
+// message boxes, file prompts and the event loop, which feeds input through the entry points of
+// wnd_core.h.
 
 #include "gdi_internal.h"
 #include "qvplatform/cstring.h"
@@ -45,6 +46,9 @@ public:
                               HWND owner) = 0;
     // Returns the button chosen.
     virtual int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) = 0;
+    // Asks for a path, starting from path (see PromptForFile); false when cancelled.
+    virtual bool PromptForFile(HWND owner, const CString& title, bool forSaving,
+                               const CString& extension, CString& path) = 0;
 };
 
 // The backend in use.

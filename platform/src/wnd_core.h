@@ -74,7 +74,7 @@ struct QVWndAccess {
     static void SetFocus(CWnd* w, CWnd* old) { w->OnSetFocus(old); }
     static void KillFocus(CWnd* w, CWnd* next) { w->OnKillFocus(next); }
     static void CaptureChanged(CWnd* w, CWnd* next) { w->OnCaptureChanged(next); }
-    // Input, timer and command messages.
+    // Input, timer, command and close messages.
     static void Send(CWnd* w, const MSG& msg);
 };
 
@@ -90,6 +90,8 @@ POINT qvSurfaceOrigin(HWND h);
 // The part of the top-level surface the window may draw on; empty when it is not visible.
 CRect qvVisibleClip(HWND h);
 void qvDestroyWindow(HWND h);
+// The desktop asks a top-level window to close.
+void qvCloseWindow(HWND top);
 
 // rect in client coordinates, clipped to the client area.
 void qvInvalidate(HWND h, const RECT& rect, bool erase);

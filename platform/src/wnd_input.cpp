@@ -46,6 +46,9 @@ void QVWndAccess::Send(CWnd* w, const MSG& msg) {
     case WM_COMMAND:
         w->OnCommand(msg.wParam, msg.lParam);
         break;
+    case WM_CLOSE:
+        w->OnClose();
+        break;
     default:
         break;
     }

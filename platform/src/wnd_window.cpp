@@ -137,6 +137,11 @@ void qvDestroyWindow(HWND h) {
         qvInvalidate(parent, area, true);
 }
 
+void qvCloseWindow(HWND top) {
+    if (CWnd* w = qvWnd(top); w && !qvWindow(top)->parent)
+        QVWndAccess::Send(w, MSG{top, WM_CLOSE, 0, 0, 0, POINT{0, 0}});
+}
+
 CWnd::~CWnd() {
     QVWindowObject* o = qvWindow(m_hWnd);
     if (!o)
@@ -372,6 +377,9 @@ int CWnd::OnCreate(LPCREATESTRUCT) {
     return 0;
 }
 void CWnd::OnDestroy() {}
+void CWnd::OnClose() {
+    DestroyWindow();
+}
 void CWnd::OnSize(UINT, int, int) {}
 void CWnd::OnLButtonDown(UINT, CPoint) {}
 void CWnd::OnLButtonUp(UINT, CPoint) {}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The reference host for real: qvtimeline on its default project under a virtual X server (or
 # the display in use), driven with xdotool; each edit is checked in the project it saves with
-# Ctrl+S and in screenshots. Every step has a time limit.
+# Ctrl+S and in screenshots, and Save As goes through the file prompt. Every step has a time
+# limit.
 #   tests/e2e/host_e2e.sh [BUILD_DIR [SHOTS_DIR]]   SHOTS_DIR keeps the screenshots
 #   CI: xvfb-run -a -s "-noreset -screen 0 1280x800x24" tests/e2e/host_e2e.sh build
 set -euo pipefail
@@ -130,6 +131,26 @@ sleep 0.3
 shot head_hidden
 [ "$(crop_sum zoomed 1200x17+0+410)" != "$(crop_sum head_hidden 1200x17+0+410)" ] ||
   fail "hiding the head row changed nothing"
+
+# Save As through the file prompt, whose field starts on the project's name: a new name typed
+# over it and Enter. The keys held for the shortcut were let go where the focus no longer was,
+# so they are let go again here.
+x key --window "$wid" ctrl+shift+s
+prompt=$(timeout 10 xdotool search --sync --name '^Save the project as$' | head -n1) ||
+  fail "no Save As prompt"
+x keyup ctrl shift s
+sleep 0.3
+shot save_as
+x key --repeat "$(basename "$project" | wc -c)" BackSpace
+x type renamed
+x key Return
+for _ in $(seq 50); do
+  [ -s "$work/renamed.json" ] && break
+  sleep 0.1
+done
+[ -s "$work/renamed.json" ] || fail "Save As wrote no renamed.json"
+timeout 5 xdotool search --sync --name '^renamed.json - qvtimeline$' >/dev/null ||
+  fail "the title does not name the project saved as"
 
 kill -0 "$pid" 2>/dev/null || fail "qvtimeline ended early"
 echo "host_e2e: passed"

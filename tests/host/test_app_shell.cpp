@@ -1,44 +1,10 @@
 // The windowed host on the headless backend: shortcuts past the rows, the status line, the
 // header column's menu and playback on the frame clock.
 
-#include "host/app/MainWindow.h"
+#include "ShellFixture.h"
 #include "tests/platform/temp_folder.h"
-#include "tracks/QVTMTrackBase.h"
-
-#include "qvplatform/headless.h"
 
 #include <filesystem>
-#include <gtest/gtest.h>
-
-namespace {
-
-class ShellTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        qvheadless::Reset();
-        std::string error;
-        ASSERT_TRUE(app.OpenDefault(error)) << error;
-        ASSERT_TRUE(window.CreateTop(CRect(0, 0, 1200, 520)));
-        shortcuts.m_pMainWnd = &window;
-        qvheadless::ProcessPending();
-    }
-    void TearDown() override {
-        window.DestroyWindow();
-        qvheadless::Reset();
-    }
-
-    CQVTMFrame& Frame() { return *app.Frame(); }
-    CQVTMTrackBase& Row(int track) { return *Frame().GetTrack(track); }
-    // A click on a row gives it the focus, and with it every key.
-    void FocusRow(int track) { Row(track).SetFocus(); }
-    size_t HeadKeys() { return ReadKeys(app.Clip().Keys(KeyList::Head)).size(); }
-
-    CApp app;
-    CShortcutApp shortcuts;
-    CMainWindow window{app, [] { return qvheadless::Now(); }};
-};
-
-} // namespace
 
 TEST_F(ShellTest, TheHostsShortcutsReachItPastTheRowWithTheFocus) {
     FocusRow(TRACK_HEAD);
@@ -95,10 +61,11 @@ TEST_F(ShellTest, TitleAndStatusFollowEditsSelectionsAndSaves) {
     window.GetWindowText(title);
     EXPECT_EQ(title.Utf8(), "*Default project - qvtimeline");
 
-    // No file to save to: refused with a message, nothing lost.
+    // No file to save to: Ctrl+S asks for one; cancelled, nothing is lost.
     qvheadless::KeyPress('S', MK_CONTROL);
-    ASSERT_EQ(qvheadless::MessageBoxes().size(), 1u);
-    EXPECT_NE(qvheadless::MessageBoxes()[0].text.Utf8().find("--save-as"), std::string::npos);
+    ASSERT_EQ(qvheadless::FilePrompts().size(), 1u);
+    EXPECT_TRUE(qvheadless::FilePrompts()[0].forSaving);
+    EXPECT_TRUE(qvheadless::MessageBoxes().empty());
     EXPECT_TRUE(app.Controller().IsModified());
 
     app.SetSaveTarget(dir.Os("edited.json"));

@@ -168,6 +168,16 @@ TEST(ProjectFile, TheBuiltInProjectHasSpeechAndKeysOnEveryRow) {
     EXPECT_FALSE(s.templates.empty());
 }
 
+TEST(ProjectFile, IsNeverSavedOverItsOwnSound) {
+    TempFolder dir;
+    CProjectClip clip;
+    FillClip(clip);
+    std::string error;
+    EXPECT_FALSE(SaveProjectFile(dir.Os("take.wav"), clip.State(), error));
+    EXPECT_NE(error.find("take.wav"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir.Os("take.wav")));
+}
+
 TEST(ProjectFile, SaveMarksTheDocumentUnmodified) {
     TempFolder dir;
     qvheadless::Reset();

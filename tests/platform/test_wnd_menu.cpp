@@ -145,3 +145,16 @@ TEST_F(WndTest, MessageBoxesAreRecordedAndAnsweredWithTheFirstButton) {
     EXPECT_EQ(boxes[1].type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(seen, (std::vector<std::string>{"Ole Register Drop Target Failed", "Sure?", ""}));
 }
+
+TEST_F(WndTest, MessageBoxesTakeScriptedAnswersInOrderWhenTheyAreButtonsOfTheBox) {
+    AnswerNextMessageBox(IDNO);
+    AnswerNextMessageBox(IDCANCEL);
+    AnswerNextMessageBox(IDNO); // not a button of an OK box
+    EXPECT_EQ(host->MessageBox(L"Save?", nullptr, MB_YESNOCANCEL), IDNO);
+    EXPECT_EQ(host->MessageBox(L"Save?", nullptr, MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(host->MessageBox(L"Done", nullptr, MB_OK), IDOK);
+    EXPECT_EQ(host->MessageBox(L"Save?", nullptr, MB_YESNOCANCEL), IDYES);
+    AnswerNextMessageBox(IDNO);
+    Reset();
+    EXPECT_EQ(AfxMessageBox(L"Sure?", MB_YESNO), IDYES);
+}

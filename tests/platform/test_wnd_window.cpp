@@ -1,4 +1,4 @@
-// Window tree: creation, destruction, visibility, position and z-order flags.
+// Window tree: creation, destruction, close requests, visibility, position and z-order flags.
 
 #include "wnd_test_support.h"
 
@@ -142,4 +142,24 @@ TEST_F(WndTest, WindowTextAndIdStay) {
     w.SetWindowText(nullptr);
     w.GetWindowText(text);
     EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST_F(WndTest, ACloseRequestReachesOnCloseWhoseDefaultDestroysTheWindow) {
+    Probe top(log, "top");
+    ASSERT_TRUE(
+        top.Create(nullptr, L"top", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    Probe child(log, "child");
+    ASSERT_TRUE(child.CreateChild(&top, CRect(0, 0, 10, 10)));
+    Settle();
+
+    Close(child.m_hWnd); // only top-level windows are closed from the desktop
+    top.onClose = [](Probe&) {};
+    Close(top.m_hWnd);
+    EXPECT_NE(top.m_hWnd, nullptr);
+    top.onClose = nullptr;
+    Close(top.m_hWnd);
+    EXPECT_EQ(top.m_hWnd, nullptr);
+    EXPECT_EQ(child.m_hWnd, nullptr);
+    Close(nullptr);
+    EXPECT_EQ(log, (Log{"top close", "top close", "top destroy", "child destroy"}));
 }

@@ -198,10 +198,16 @@ TEST_F(X11Window, TitleFollowsTheWindowText) {
 }
 
 TEST_F(X11Window, ClosingTheLastWindowFromTheDesktopEndsTheLoop) {
+    // A window may refuse: it stays, and so does the loop.
+    top->onClose = [](Probe&) {};
+    SendClient(window, "WM_PROTOCOLS", (long)XInternAtom(peer, "WM_DELETE_WINDOW", False));
+    EXPECT_TRUE(RunUntil(*top, [&] { return !Input(log).empty(); }));
+    EXPECT_NE(top->m_hWnd, nullptr);
+    top->onClose = nullptr;
     SendClient(window, "WM_PROTOCOLS", (long)XInternAtom(peer, "WM_DELETE_WINDOW", False));
     RunUntil(*top, [] { return false; });
     EXPECT_EQ(top->m_hWnd, nullptr);
-    EXPECT_EQ(Input(log), (Log{"top destroy", "child destroy"}));
+    EXPECT_EQ(Input(log), (Log{"top close", "top close", "top destroy", "child destroy"}));
     EXPECT_EQ(qvapp::Run(), 0);
 }
 

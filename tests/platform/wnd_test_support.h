@@ -27,7 +27,7 @@ public:
     }
 
     // Runs instead of the default once a handler named here is reached.
-    std::function<void(Probe&)> onLButtonDown, onTimer, onPaint, onDestroy;
+    std::function<void(Probe&)> onLButtonDown, onTimer, onPaint, onDestroy, onClose;
     std::function<BOOL(MSG*)> preTranslate;
 
     BOOL PreTranslateMessage(MSG* msg) override {
@@ -48,6 +48,13 @@ protected:
         Add("destroy");
         if (onDestroy)
             onDestroy(*this);
+    }
+    void OnClose() override {
+        Add("close");
+        if (onClose)
+            onClose(*this);
+        else
+            CWnd::OnClose();
     }
     void OnPaint() override {
         Add("paint");

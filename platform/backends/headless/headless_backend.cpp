@@ -3,6 +3,8 @@
 #include "headless_backend.h"
 #include "wnd_core.h"
 
+#include <algorithm>
+
 QVHeadlessBackend& qvHeadlessBackend() {
     // Never destroyed: windows may still be torn down during static destruction.
     static QVHeadlessBackend* backend = new QVHeadlessBackend;
@@ -56,8 +58,42 @@ int QVHeadlessBackend::ShowMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT 
         auto hook = onMessageBox;
         hook(record);
     }
-    UINT buttons = type & 0x0F;
-    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+    std::vector<int> buttons;
+    switch (type & 0x0F) {
+    case MB_OKCANCEL:
+        buttons = {IDOK, IDCANCEL};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {IDYES, IDNO, IDCANCEL};
+        break;
+    case MB_YESNO:
+        buttons = {IDYES, IDNO};
+        break;
+    default:
+        buttons = {IDOK};
+        break;
+    }
+    if (messageBoxAnswers.empty())
+        return buttons.front();
+    int answer = messageBoxAnswers.front();
+    messageBoxAnswers.pop_front();
+    return std::find(buttons.begin(), buttons.end(), answer) != buttons.end() ? answer
+                                                                              : buttons.front();
+}
+
+bool QVHeadlessBackend::PromptForFile(HWND, const CString& title, bool forSaving,
+                                      const CString& extension, CString& path) {
+    filePrompts.push_back(qvheadless::FilePromptRecord{title, forSaving, extension, path});
+    // The loop idles once as it opens, as a real one would.
+    qvProcessPaints();
+    if (filePromptAnswers.empty())
+        return false;
+    CString answer = filePromptAnswers.front();
+    filePromptAnswers.pop_front();
+    if (answer.IsEmpty())
+        return false;
+    path = answer;
+    return true;
 }
 
 void QVHeadlessBackend::Reset() {
@@ -68,4 +104,7 @@ void QVHeadlessBackend::Reset() {
     lastMenu.clear();
     onMessageBox = nullptr;
     messageBoxes.clear();
+    messageBoxAnswers.clear();
+    filePrompts.clear();
+    filePromptAnswers.clear();
 }

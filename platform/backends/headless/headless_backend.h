@@ -1,11 +1,12 @@
 #pragma once
 
 // The headless backend: a clock that moves only when the driver says, surfaces in memory,
-// and popup menus and message boxes answered by script.
+// and popup menus, message boxes and file prompts answered by script.
 
 #include "qvplatform/headless.h"
 #include "wnd_backend.h"
 
+#include <deque>
 #include <optional>
 
 class QVHeadlessBackend : public QVBackend {
@@ -21,6 +22,8 @@ public:
     void ShowCursor(const char* name) override { cursor = name; }
     UINT RunPopupMenu(const std::vector<QVMenuItemView>& items, POINT screen, HWND owner) override;
     int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) override;
+    bool PromptForFile(HWND owner, const CString& title, bool forSaving, const CString& extension,
+                       CString& path) override;
 
     void Reset();
 
@@ -32,6 +35,9 @@ public:
     std::vector<qvheadless::MenuEntry> lastMenu;
     std::function<void(const qvheadless::MessageBoxRecord&)> onMessageBox;
     std::vector<qvheadless::MessageBoxRecord> messageBoxes;
+    std::deque<int> messageBoxAnswers;
+    std::vector<qvheadless::FilePromptRecord> filePrompts;
+    std::deque<CString> filePromptAnswers;
 };
 
 QVHeadlessBackend& qvHeadlessBackend();

@@ -180,6 +180,22 @@ std::vector<MessageBoxRecord> MessageBoxes() {
     return qvHeadlessBackend().messageBoxes;
 }
 
+void Close(HWND top) {
+    qvCloseWindow(top);
+}
+
+void AnswerNextMessageBox(int answer) {
+    qvHeadlessBackend().messageBoxAnswers.push_back(answer);
+}
+
+void AnswerNextFilePrompt(const CString& path) {
+    qvHeadlessBackend().filePromptAnswers.push_back(path);
+}
+
+std::vector<FilePromptRecord> FilePrompts() {
+    return qvHeadlessBackend().filePrompts;
+}
+
 DROPEFFECT DragEnter(int x, int y, UINT keys, const std::vector<CString>& files) {
     SetKeys(keys);
     SetPointer(x, y);

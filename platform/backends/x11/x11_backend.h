@@ -1,8 +1,9 @@
 #pragma once
 
 // The X11 backend: one X window per top-level window, presented from the layer's surfaces, and
-// the event loop that feeds X input, timers and file drags to the window core. Popup menus and
-// message boxes are X windows of their own, drawn with the layer's drawing and run modally.
+// the event loop that feeds X input, timers and file drags to the window core. Popup menus,
+// message boxes and file prompts are X windows of their own, drawn with the layer's drawing and
+// run modally.
 
 #include "qvplatform/oledrop.h"
 #include "wnd_backend.h"
@@ -49,6 +50,8 @@ public:
     void ShowCursor(const char* name) override;
     UINT RunPopupMenu(const std::vector<QVMenuItemView>& items, POINT screen, HWND owner) override;
     int ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) override;
+    bool PromptForFile(HWND owner, const CString& title, bool forSaving, const CString& extension,
+                       CString& path) override;
 
     // Until no top-level window is left or Quit.
     int Run();

@@ -1,5 +1,5 @@
 // The X11 event loop: X input to the window core, timers on the monotonic clock, resizes,
-// closing, focus, and the pointer grab that stands for the capture.
+// close requests, focus, and the pointer grab that stands for the capture.
 
 #include "wnd_core.h"
 #include "x11_backend.h"
@@ -177,7 +177,7 @@ void QVX11Backend::Handle(XEvent& ev) {
         if (ev.xclient.message_type == m_atoms.wmProtocols &&
             (Atom)ev.xclient.data.l[0] == m_atoms.wmDelete) {
             if (!m_modal)
-                qvDestroyWindow(*top);
+                qvCloseWindow(*top);
         } else {
             DndMessage(*top, ev.xclient);
         }

@@ -6,8 +6,8 @@
 // Once started, every top-level window (CWnd::Create without WS_CHILD) is a desktop window: its
 // window text is the title (SetWindowText changes it), its rectangle the screen position and
 // size asked for; the window manager may place it elsewhere, and a move or resize from the
-// desktop reaches the window as a new rectangle and OnSize. Closing it from the desktop destroys
-// it. Files dragged onto it reach its drop targets.
+// desktop reaches the window as a new rectangle and OnSize. Closing it from the desktop sends it
+// WM_CLOSE (OnClose), whose default destroys it. Files dragged onto it reach its drop targets.
 
 #include "types.h"
 

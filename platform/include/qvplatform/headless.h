@@ -1,8 +1,8 @@
 #pragma once
 
 // Driver of the headless backend: a virtual clock, injected input, pixel read-back and scripted
-// popup menus, message boxes and file drags. Coordinates are screen pixels; the host window
-// sits at (0, 0), so they are also its client pixels. Mouse and key calls take MK_ flags;
+// popup menus, message boxes, file prompts and file drags. Coordinates are screen pixels; the host
+// window sits at (0, 0), so they are also its client pixels. Mouse and key calls take MK_ flags;
 // MK_CONTROL and MK_SHIFT set the modifiers GetKeyState reports from then on.
 
 #include "cstring.h"
@@ -17,7 +17,7 @@ class CWnd;
 namespace qvheadless {
 
 // Back to the start: every window destroyed, no timers, clock 0, nothing held, pointer at
-// (0, 0), arrow cursor, no menu or message box recorded, no drag.
+// (0, 0), arrow cursor, no menu, message box or file prompt recorded or scripted, no drag.
 QVP_API void Reset();
 
 // A visible top-level window of width x height at screen (0, 0), owned by the layer until the
@@ -41,6 +41,8 @@ QVP_API void DoubleClick(Button button, int x, int y, UINT mods = 0);
 QVP_API void ForgetClick();
 // Key down and up to the focus window.
 QVP_API void KeyPress(UINT vk, UINT mods = 0);
+// The desktop's close button on a top-level window: it gets WM_CLOSE.
+QVP_API void Close(HWND top);
 
 QVP_API ULONGLONG Now();
 // Moves the clock; each due timer fires at its due time, in time order (ties in the order the
@@ -83,6 +85,20 @@ struct MessageBoxRecord {
 // Called when a message box is shown. Cleared by Reset.
 QVP_API void OnMessageBox(std::function<void(const MessageBoxRecord&)> fn);
 QVP_API std::vector<MessageBoxRecord> MessageBoxes();
+// Queues the answer of a coming message box (IDYES, IDNO ...); boxes take the queued answers in
+// order. Without one, or when it is not one of the box's buttons, a box answers its first button.
+QVP_API void AnswerNextMessageBox(int answer);
+
+struct FilePromptRecord {
+    CString title;
+    bool forSaving = false;
+    CString extension;
+    CString start; // the path the prompt started from
+};
+// Queues the answer of a coming file prompt: a path accepts it, an empty string cancels it.
+// Prompts take the queued answers in order; without one, a prompt is cancelled.
+QVP_API void AnswerNextFilePrompt(const CString& path);
+QVP_API std::vector<FilePromptRecord> FilePrompts();
 
 // A file drag through the drop target of the window under the point (the target of the nearest
 // ancestor that has one). keys holds MK_ flags, which also set the buttons and modifiers held.

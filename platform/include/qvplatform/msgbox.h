@@ -1,7 +1,7 @@
 #pragma once
 
-// Message boxes. The backend shows them (the headless one records them and answers with the
-// first button).
+// Message boxes. The backend shows them (the headless one records them and answers as its
+// driver scripted, else with the first button).
 
 #include "types.h"
 

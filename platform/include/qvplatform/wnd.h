@@ -44,6 +44,7 @@ constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -183,6 +184,8 @@ protected:
     // -1 aborts Create.
     virtual int OnCreate(LPCREATESTRUCT cs);
     virtual void OnDestroy();
+    // The desktop asks a top-level window to close; the default destroys it.
+    virtual void OnClose();
     // The default begins and ends a paint, validating the window.
     virtual void OnPaint();
     // The default fills the area to paint with white.
