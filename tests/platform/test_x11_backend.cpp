@@ -286,14 +286,19 @@ TEST_F(X11Window, PopupMenuIsChosenFromByKeysOrPointerAndDismissed) {
 }
 
 TEST_F(X11Window, MessageBoxesAnswerWithTheButtonChosen) {
+    // A second key arrives with the first, before the box has gone.
     struct Case {
         UINT type;
-        KeySym key;
+        KeySym key, then;
         int answer;
     };
-    const Case cases[] = {{MB_OK, XK_Return, IDOK},       {MB_OK, XK_Escape, IDOK},
-                          {MB_YESNO, XK_Return, IDYES},   {MB_YESNO, XK_Escape, IDNO},
-                          {MB_YESNOCANCEL, XK_Tab, IDNO}, {MB_OKCANCEL, XK_Escape, IDCANCEL}};
+    const Case cases[] = {{MB_OK, XK_Return, 0, IDOK},
+                          {MB_OK, XK_Escape, 0, IDOK},
+                          {MB_YESNO, XK_Return, 0, IDYES},
+                          {MB_YESNO, XK_Escape, 0, IDNO},
+                          {MB_YESNOCANCEL, XK_Tab, XK_Return, IDNO},
+                          {MB_OKCANCEL, XK_Escape, 0, IDCANCEL},
+                          {MB_YESNO, XK_Return, XK_Escape, IDYES}};
     XSetInputFocus(peer, window, RevertToParent, CurrentTime);
     XFlush(peer);
     child->SetFocus();
@@ -304,8 +309,8 @@ TEST_F(X11Window, MessageBoxesAnswerWithTheButtonChosen) {
                 return;
             p.KillTimer(9);
             SendKey(box, c.key, true);
-            if (c.key == XK_Tab)
-                SendKey(box, XK_Return, true);
+            if (c.then)
+                SendKey(box, c.then, true);
         };
         child->SetTimer(9, 5, nullptr);
         EXPECT_EQ(top->MessageBox(L"Save the changes to the project before closing it?",

@@ -23,15 +23,8 @@ constexpr int kLineH = 18;
 constexpr int kRowH = 20;
 constexpr int kRows = 12;
 constexpr int kFieldH = 24;
-constexpr int kButtonW = 80;
-constexpr int kButtonH = 26;
-constexpr int kButtonGap = 8;
 constexpr Time kDoubleClickMs = 500;
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kEdge = RGB(150, 150, 150);
-constexpr COLORREF kFocusEdge = RGB(51, 122, 204);
 constexpr COLORREF kHot = RGB(51, 122, 204);
-constexpr COLORREF kText = RGB(20, 20, 20);
 constexpr COLORREF kDim = RGB(100, 100, 100);
 
 constexpr int kTitleTop = kMargin;
@@ -40,13 +33,13 @@ constexpr int kListTop = kFolderTop + kLineH + 4;
 constexpr int kListBottom = kListTop + kRows * kRowH + 2;
 constexpr int kFieldTop = kListBottom + 8;
 constexpr int kButtonTop = kFieldTop + kFieldH + kMargin;
-constexpr int kHeight = kButtonTop + kButtonH + kMargin;
+constexpr int kHeight = kButtonTop + kPanelButtonH + kMargin;
 constexpr RECT kList{kMargin, kListTop, kWidth - kMargin, kListBottom};
 constexpr RECT kField{kMargin, kFieldTop, kWidth - kMargin, kFieldTop + kFieldH};
 constexpr RECT kButtons[] = {
-    {kWidth - kMargin - 2 * kButtonW - kButtonGap, kButtonTop,
-     kWidth - kMargin - kButtonW - kButtonGap, kButtonTop + kButtonH},
-    {kWidth - kMargin - kButtonW, kButtonTop, kWidth - kMargin, kButtonTop + kButtonH}};
+    {kWidth - kMargin - 2 * kPanelButtonW - kPanelButtonGap, kButtonTop,
+     kWidth - kMargin - kPanelButtonW - kPanelButtonGap, kButtonTop + kPanelButtonH},
+    {kWidth - kMargin - kPanelButtonW, kButtonTop, kWidth - kMargin, kButtonTop + kPanelButtonH}};
 const wchar_t* const kButtonLabels[] = {L"OK", L"Cancel"};
 
 bool Inside(const RECT& r, int x, int y) {
@@ -308,12 +301,12 @@ bool FilePrompt::Release(const XButtonEvent& ev) {
 }
 
 void FilePrompt::Draw(CDC& dc) {
-    dc.FillSolidRect(0, 0, kWidth, kHeight, kFace);
+    dc.FillSolidRect(0, 0, kWidth, kHeight, kPanelFace);
     CFont* old = dc.SelectObject(&m_font);
     dc.SetBkMode(TRANSPARENT);
 
     // Without a window manager there is no title bar to show it.
-    dc.SetTextColor(kText);
+    dc.SetTextColor(kPanelText);
     RECT title{kMargin, kTitleTop, kWidth - kMargin, kTitleTop + kLineH};
     dc.DrawText(m_title, &title, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     dc.SetTextColor(kDim);
@@ -321,7 +314,7 @@ void FilePrompt::Draw(CDC& dc) {
     dc.DrawText(Wide(m_folder), &folder,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 
-    dc.FillSolidRect(&kList, kEdge);
+    dc.FillSolidRect(&kList, kPanelEdge);
     dc.FillSolidRect(kList.left + 1, kList.top + 1, kList.right - kList.left - 2,
                      kList.bottom - kList.top - 2, RGB(255, 255, 255));
     const int shown = std::min<int>(kRows, (int)m_entries.size() - m_top);
@@ -332,7 +325,7 @@ void FilePrompt::Draw(CDC& dc) {
                kList.top + 1 + (i + 1) * kRowH};
         if (row == m_selected)
             dc.FillSolidRect(&r, kHot);
-        dc.SetTextColor(row == m_selected ? RGB(255, 255, 255) : kText);
+        dc.SetTextColor(row == m_selected ? RGB(255, 255, 255) : kPanelText);
         r.left += 6;
         const CString label = e.folder && e.name != L".." ? e.name + L"/" : e.name;
         dc.DrawText(label, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -342,7 +335,7 @@ void FilePrompt::Draw(CDC& dc) {
         const int track = kList.bottom - kList.top - 2;
         const int n = (int)m_entries.size();
         const int top = kList.top + 1 + track * m_top / n;
-        dc.FillSolidRect(kList.right - 5, top, 4, std::max(6, track * kRows / n), kEdge);
+        dc.FillSolidRect(kList.right - 5, top, 4, std::max(6, track * kRows / n), kPanelEdge);
     }
 
     // The field scrolls so that the caret stays in sight.
@@ -351,23 +344,17 @@ void FilePrompt::Draw(CDC& dc) {
         ++m_first;
     while (m_first > 0 && Width(m_first - 1, m_text.size()) <= FieldInner())
         --m_first;
-    dc.FillSolidRect(&kField, kFocusEdge);
+    dc.FillSolidRect(&kField, kPanelFocus);
     dc.FillSolidRect(kField.left + 1, kField.top + 1, kField.right - kField.left - 2, kFieldH - 2,
                      RGB(255, 255, 255));
-    dc.SetTextColor(kText);
+    dc.SetTextColor(kPanelText);
     RECT text{kField.left + 4, kField.top, kField.right - 4, kField.bottom};
     dc.DrawText(CString(m_text.substr(m_first)), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     const int caretX = text.left + Width(m_first, m_caret);
-    dc.FillSolidRect(caretX, kField.top + 4, 1, kFieldH - 8, kText);
+    dc.FillSolidRect(caretX, kField.top + 4, 1, kFieldH - 8, kPanelText);
 
-    for (int i = 0; i < 2; ++i) {
-        const RECT& r = kButtons[i];
-        dc.FillSolidRect(&r, i == 0 ? kFocusEdge : kEdge);
-        dc.FillSolidRect(r.left + 1, r.top + 1, kButtonW - 2, kButtonH - 2,
-                         i == m_pressed ? RGB(210, 210, 210) : RGB(252, 252, 252));
-        RECT label = r;
-        dc.DrawText(kButtonLabels[i], -1, &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-    }
+    for (int i = 0; i < 2; ++i)
+        qvX11DrawButton(dc, kButtons[i], kButtonLabels[i], i == 0, i == m_pressed);
     dc.SelectObject(old);
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 constexpr int kTextWidth = 360;
 constexpr int kMargin = 16;
-constexpr int kButtonW = 80;
-constexpr int kButtonH = 26;
-constexpr int kButtonGap = 8;
-constexpr COLORREF kFace = RGB(240, 240, 240);
 
 struct Button {
     const wchar_t* label;
@@ -52,9 +48,9 @@ int QVX11Backend::ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
         measure.DrawText(text, -1, &textRect, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
         measure.SelectObject(old);
     }
-    int rowW = (int)buttons.size() * kButtonW + ((int)buttons.size() - 1) * kButtonGap;
+    int rowW = (int)buttons.size() * kPanelButtonW + ((int)buttons.size() - 1) * kPanelButtonGap;
     int width = std::max<int>({textRect.right, rowW, 200}) + 2 * kMargin;
-    int height = kMargin + (int)textRect.bottom + kMargin + kButtonH + kMargin;
+    int height = kMargin + (int)textRect.bottom + kMargin + kPanelButtonH + kMargin;
 
     HWND ownerTop = qvTopLevelOf(owner);
     QVWindowObject* o = qvWindow(ownerTop);
@@ -77,28 +73,24 @@ int QVX11Backend::ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
         XSetTransientForHint(m_display, w, it->second.window);
 
     std::vector<RECT> rects;
-    int bx = width - kMargin - rowW, by = height - kMargin - kButtonH;
+    int bx = width - kMargin - rowW, by = height - kMargin - kPanelButtonH;
     for (size_t i = 0; i < buttons.size(); ++i)
-        rects.push_back(RECT{bx + (int)i * (kButtonW + kButtonGap), by,
-                             bx + (int)i * (kButtonW + kButtonGap) + kButtonW, by + kButtonH});
+        rects.push_back(RECT{bx + (int)i * (kPanelButtonW + kPanelButtonGap), by,
+                             bx + (int)i * (kPanelButtonW + kPanelButtonGap) + kPanelButtonW,
+                             by + kPanelButtonH});
     int current = 0;
     int pressed = -1;
     auto paint = [&] {
         panel.Paint([&](CDC& dc) {
-            dc.FillSolidRect(0, 0, width, height, kFace);
+            dc.FillSolidRect(0, 0, width, height, kPanelFace);
             CFont* old = dc.SelectObject(&font);
             dc.SetBkMode(TRANSPARENT);
-            dc.SetTextColor(RGB(20, 20, 20));
+            dc.SetTextColor(kPanelText);
             RECT t{kMargin, kMargin, kMargin + kTextWidth, kMargin + (int)textRect.bottom};
             dc.DrawText(text, -1, &t, DT_WORDBREAK | DT_NOPREFIX);
-            for (size_t i = 0; i < buttons.size(); ++i) {
-                RECT r = rects[i];
-                COLORREF edge = (int)i == current ? RGB(51, 122, 204) : RGB(150, 150, 150);
-                dc.FillSolidRect(&r, edge);
-                dc.FillSolidRect(r.left + 1, r.top + 1, kButtonW - 2, kButtonH - 2,
-                                 (int)i == pressed ? RGB(210, 210, 210) : RGB(252, 252, 252));
-                dc.DrawText(buttons[i].label, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-            }
+            for (size_t i = 0; i < buttons.size(); ++i)
+                qvX11DrawButton(dc, rects[i], buttons[i].label, (int)i == current,
+                                (int)i == pressed);
             dc.SelectObject(old);
         });
     };
@@ -116,6 +108,10 @@ int QVX11Backend::ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
     auto handler = [&](XEvent& ev) {
         if (ev.xany.window != w)
             return false;
+        // Once answered, what follows in the same batch of events (a second click or key)
+        // must not change the answer.
+        if (answer)
+            return true;
         switch (ev.type) {
         case MapNotify:
             XSetInputFocus(m_display, w, RevertToParent, CurrentTime);

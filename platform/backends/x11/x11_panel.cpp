@@ -44,6 +44,14 @@ void QVX11Panel::Show() {
     XFlush(m_display);
 }
 
+void qvX11DrawButton(CDC& dc, const RECT& r, LPCWSTR label, bool focused, bool pressed) {
+    dc.FillSolidRect(&r, focused ? kPanelFocus : kPanelEdge);
+    dc.FillSolidRect(r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2,
+                     pressed ? RGB(210, 210, 210) : RGB(252, 252, 252));
+    RECT text = r;
+    dc.DrawText(label, -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+}
+
 LOGFONTW qvX11PanelFont() {
     LOGFONTW lf{};
     lf.lfHeight = -12;

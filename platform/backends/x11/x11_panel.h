@@ -32,3 +32,15 @@ private:
 
 // The face menus and message boxes are written in.
 LOGFONTW qvX11PanelFont();
+
+// The buttons and background the message box and the file prompt share.
+constexpr int kPanelButtonW = 80;
+constexpr int kPanelButtonH = 26;
+constexpr int kPanelButtonGap = 8;
+constexpr COLORREF kPanelFace = RGB(240, 240, 240);
+constexpr COLORREF kPanelEdge = RGB(150, 150, 150);
+constexpr COLORREF kPanelFocus = RGB(51, 122, 204);
+constexpr COLORREF kPanelText = RGB(20, 20, 20);
+// A button in the DC's font: edged in the focus colour when Enter would press it, darker while
+// the pointer holds it down.
+void qvX11DrawButton(CDC& dc, const RECT& r, LPCWSTR label, bool focused, bool pressed);
