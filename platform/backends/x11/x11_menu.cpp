@@ -14,6 +14,7 @@ namespace {
 constexpr int kTextLeft = 24;  // room for the check mark
 constexpr int kTextRight = 24; // room for the submenu arrow
 constexpr int kSeparatorHeight = 7;
+constexpr int kInset = 2; // the border and a pixel of face around the rows
 constexpr int kMinWidth = 120;
 constexpr COLORREF kFace = RGB(246, 246, 246);
 constexpr COLORREF kBorder = RGB(128, 128, 128);
@@ -43,14 +44,14 @@ Layout Measure(const std::vector<QVMenuItemView>& items, int rowHeight, CDC& dc)
             widest = std::max<int>(widest, r.right - r.left);
         }
     }
-    layout.width = std::max(kMinWidth, widest + kTextLeft + kTextRight);
-    int y = 2;
+    layout.width = std::max(kMinWidth, widest + kTextLeft + kTextRight + 2 * kInset);
+    int y = kInset;
     for (const QVMenuItemView& item : items) {
         int h = item.separator ? kSeparatorHeight : rowHeight;
-        layout.rows.push_back(RECT{2, y, layout.width - 2, y + h});
+        layout.rows.push_back(RECT{kInset, y, layout.width - kInset, y + h});
         y += h;
     }
-    layout.height = y + 2;
+    layout.height = y + kInset;
     return layout;
 }
 
