@@ -8,6 +8,13 @@
 
 namespace {
 constexpr float ZOOM_STEP_PERCENT = 5.0f;
+
+// A selection reaching closer to the clip's end than a page would put the window past the end;
+// the window stops at the end instead, where the thumb does.
+DWORD WindowStartInRange(const CQVTMScroll& bar, DWORD start) {
+    const DWORD last = bar.m_dwPage > bar.m_dwRangeMax ? 0 : bar.m_dwRangeMax - bar.m_dwPage;
+    return std::min(start, last);
+}
 } // namespace
 
 void CQVTMFrame::EdgeDrag(int nMode, int nFrom, int nTo) {
@@ -101,11 +108,7 @@ void CQVTMFrame::ZoomSel() {
     }
     EdgeDrag(CQVTMScroll::ZONE_LEFT_EDGE, m_pScroll->m_nThumbX, ps);
     EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, m_pScroll->m_nThumbX + m_pScroll->m_nThumbWidth, pe);
-    // A selection reaching past the clip's end would put the window there: it stops at the end.
-    const DWORD last = m_pScroll->m_dwPage > m_pScroll->m_dwRangeMax
-                           ? 0
-                           : m_pScroll->m_dwRangeMax - m_pScroll->m_dwPage;
-    a = std::min(a, last);
+    a = WindowStartInRange(*m_pScroll, a);
     for (auto* track : m_pTrack) {
         track->m_nSelStart = a;
         track->m_nSelEnd = a + m_pScroll->m_dwPage;
@@ -133,6 +136,7 @@ void CQVTMFrame::ZoomSel(int nStartMs, int nEndMs) {
     EdgeDrag(CQVTMScroll::ZONE_RIGHT_EDGE, m_pScroll->m_nThumbX + m_pScroll->m_nThumbWidth,
              (int)(e * W / range));
     m_pScroll->RenderBar();
+    s = WindowStartInRange(*m_pScroll, s);
     OnScroll(s, s + m_pScroll->m_dwPage);
     m_pScroll->m_nDragMode = 0;
 }

@@ -103,6 +103,14 @@ TEST_F(ZoomTest, ZoomToASelectionReachingPastTheEndStopsAtTheEnd) {
     for (int t = 0; t < 10; ++t)
         EXPECT_LE(Track(t)->m_nEndSample, Bar()->m_dwRangeMax) << t;
     EXPECT_EQ(Track(TRACK_WAVE)->m_nStartSample, Bar()->m_dwPos);
+
+    // The same through the milliseconds the host names: a range shorter than the narrowest page,
+    // ending with the clip.
+    frame->UnZoom();
+    frame->ZoomSel(99970, 100000);
+    for (int t = 0; t < 10; ++t)
+        EXPECT_LE(Track(t)->m_nEndSample, Bar()->m_dwRangeMax) << t;
+    EXPECT_EQ(Track(TRACK_WAVE)->m_nStartSample, Bar()->m_dwPos);
 }
 
 namespace {
