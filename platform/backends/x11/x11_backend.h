@@ -9,6 +9,8 @@
 #include "wnd_backend.h"
 #include "x11_image.h"
 
+class QVX11Panel;
+
 #include <X11/Xlib.h>
 
 #include <functional>
@@ -69,6 +71,14 @@ private:
     // A modal loop: every event is offered to handler first (true: taken), input to other
     // windows is dropped, and the loop runs until done says so.
     void RunModal(const std::function<bool(XEvent&)>& handler, const std::function<bool()>& done);
+    // A dialog of the backend's own (x11_dialog.cpp): centred over the owner's top-level window
+    // or the screen, titled, closable from the desktop and kept above the owner.
+    std::unique_ptr<QVX11Panel> OpenDialog(HWND ownerTop, int width, int height,
+                                           const CString& title);
+    // Shows the dialog and runs it until done: input gets its pointer and key events, close the
+    // desktop's close request, neither once done. The focus then goes back to the owner.
+    void RunDialog(QVX11Panel& panel, HWND ownerTop, const std::function<void(XEvent&)>& input,
+                   const std::function<void()>& close, const std::function<bool()>& done);
 
     std::optional<HWND> TopOf(Window w) const;
     POINT ScreenPoint(HWND top, int x, int y) const;

@@ -364,42 +364,12 @@ bool QVX11Backend::PromptForFile(HWND owner, const CString& title, bool, const C
                                  CString& path) {
     FilePrompt prompt(title, extension, path);
     HWND ownerTop = qvTopLevelOf(owner);
-    QVWindowObject* o = qvWindow(ownerTop);
-    RECT over =
-        o ? (RECT)o->rect
-          : RECT{0, 0, DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
-    int x = std::max<int>(0, (over.left + over.right - kWidth) / 2);
-    int y = std::max<int>(0, (over.top + over.bottom - kHeight) / 2);
-    QVX11Panel panel(m_display, m_visual, m_depth, RECT{x, y, x + kWidth, y + kHeight}, false,
-                     ButtonPressMask | ButtonReleaseMask | KeyPressMask);
-    Window w = panel.window();
-    std::string name = title.Utf8();
-    Xutf8SetWMProperties(m_display, w, name.c_str(), name.c_str(), nullptr, 0, nullptr, nullptr,
-                         nullptr);
-    XChangeProperty(m_display, w, m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
-                    (const unsigned char*)name.data(), (int)name.size());
-    Atom protocols[] = {m_atoms.wmDelete};
-    XSetWMProtocols(m_display, w, protocols, 1);
-    if (auto it = m_tops.find(ownerTop); it != m_tops.end())
-        XSetTransientForHint(m_display, w, it->second.window);
-
-    auto paint = [&] { panel.Paint([&](CDC& dc) { prompt.Draw(dc); }); };
+    std::unique_ptr<QVX11Panel> panel = OpenDialog(ownerTop, kWidth, kHeight, title);
+    auto paint = [&] { panel->Paint([&](CDC& dc) { prompt.Draw(dc); }); };
     paint();
-    XMapRaised(m_display, w);
     bool done = false;
-    auto handler = [&](XEvent& ev) {
-        if (ev.xany.window != w)
-            return false;
-        // Events queued behind the one that ended the prompt change nothing.
-        if (done)
-            return true;
+    auto input = [&](XEvent& ev) {
         switch (ev.type) {
-        case MapNotify:
-            XSetInputFocus(m_display, w, RevertToParent, CurrentTime);
-            break;
-        case Expose:
-            panel.Show();
-            break;
         case ButtonPress:
             done = prompt.Press(ev.xbutton);
             paint();
@@ -417,25 +387,15 @@ bool QVX11Backend::PromptForFile(HWND owner, const CString& title, bool, const C
             done = prompt.Key(ev.xkey);
             paint();
             break;
-        case ClientMessage:
-            if (ev.xclient.message_type == m_atoms.wmProtocols &&
-                (Atom)ev.xclient.data.l[0] == m_atoms.wmDelete) {
-                prompt.Cancel();
-                done = true;
-            }
-            break;
         default:
             break;
         }
-        return true;
     };
-    RunModal(handler, [&] { return done; });
-    // As after a message box: the focus goes back to the owner, not to the root.
-    if (auto it = m_tops.find(ownerTop); it != m_tops.end()) {
-        XUnmapWindow(m_display, w);
-        XSetInputFocus(m_display, it->second.window, RevertToParent, CurrentTime);
-    }
-    qvForgetClick();
+    auto close = [&] {
+        prompt.Cancel();
+        done = true;
+    };
+    RunDialog(*panel, ownerTop, input, close, [&] { return done; });
     if (prompt.Chosen().IsEmpty())
         return false;
     path = prompt.Chosen();

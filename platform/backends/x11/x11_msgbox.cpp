@@ -4,7 +4,6 @@
 #include "x11_backend.h"
 #include "x11_panel.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -53,24 +52,7 @@ int QVX11Backend::ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
     int height = kMargin + (int)textRect.bottom + kMargin + kPanelButtonH + kMargin;
 
     HWND ownerTop = qvTopLevelOf(owner);
-    QVWindowObject* o = qvWindow(ownerTop);
-    RECT over =
-        o ? (RECT)o->rect
-          : RECT{0, 0, DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)};
-    int x = std::max<int>(0, (over.left + over.right - width) / 2);
-    int y = std::max<int>(0, (over.top + over.bottom - height) / 2);
-    QVX11Panel panel(m_display, m_visual, m_depth, RECT{x, y, x + width, y + height}, false,
-                     ButtonPressMask | ButtonReleaseMask | KeyPressMask);
-    Window w = panel.window();
-    std::string title = CString(caption).Utf8();
-    Xutf8SetWMProperties(m_display, w, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr,
-                         nullptr);
-    XChangeProperty(m_display, w, m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
-                    (const unsigned char*)title.data(), (int)title.size());
-    Atom protocols[] = {m_atoms.wmDelete};
-    XSetWMProtocols(m_display, w, protocols, 1);
-    if (auto it = m_tops.find(ownerTop); it != m_tops.end())
-        XSetTransientForHint(m_display, w, it->second.window);
+    std::unique_ptr<QVX11Panel> panel = OpenDialog(ownerTop, width, height, CString(caption));
 
     std::vector<RECT> rects;
     int bx = width - kMargin - rowW, by = height - kMargin - kPanelButtonH;
@@ -81,7 +63,7 @@ int QVX11Backend::ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
     int current = 0;
     int pressed = -1;
     auto paint = [&] {
-        panel.Paint([&](CDC& dc) {
+        panel->Paint([&](CDC& dc) {
             dc.FillSolidRect(0, 0, width, height, kPanelFace);
             CFont* old = dc.SelectObject(&font);
             dc.SetBkMode(TRANSPARENT);
@@ -103,22 +85,9 @@ int QVX11Backend::ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
         return -1;
     };
     paint();
-    XMapRaised(m_display, w);
     std::optional<int> answer;
-    auto handler = [&](XEvent& ev) {
-        if (ev.xany.window != w)
-            return false;
-        // Once answered, what follows in the same batch of events (a second click or key)
-        // must not change the answer.
-        if (answer)
-            return true;
+    auto input = [&](XEvent& ev) {
         switch (ev.type) {
-        case MapNotify:
-            XSetInputFocus(m_display, w, RevertToParent, CurrentTime);
-            break;
-        case Expose:
-            panel.Show();
-            break;
         case ButtonPress:
             if (ev.xbutton.button == Button1) {
                 pressed = buttonAt(ev.xbutton.x, ev.xbutton.y);
@@ -147,23 +116,11 @@ int QVX11Backend::ShowMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT
             }
             break;
         }
-        case ClientMessage:
-            if (ev.xclient.message_type == m_atoms.wmProtocols &&
-                (Atom)ev.xclient.data.l[0] == m_atoms.wmDelete)
-                answer = dismiss;
-            break;
         default:
             break;
         }
-        return true;
     };
-    RunModal(handler, [&] { return answer.has_value(); });
-    // The focus would otherwise go back to the root, and no key would reach the owner again
-    // where no window manager hands it back.
-    if (auto it = m_tops.find(ownerTop); it != m_tops.end()) {
-        XUnmapWindow(m_display, w);
-        XSetInputFocus(m_display, it->second.window, RevertToParent, CurrentTime);
-    }
-    qvForgetClick();
+    RunDialog(
+        *panel, ownerTop, input, [&] { answer = dismiss; }, [&] { return answer.has_value(); });
     return *answer;
 }
