@@ -64,7 +64,9 @@ head_times() {
 
 timeout 100 "$build/bin/qvtimeline" --save-as "$project" >"$log" 2>&1 &
 pid=$!
-wid=$(timeout 10 xdotool search --sync --name 'qvtimeline$' | head -n1) || fail "no window"
+# Once mapped: a window that has its name but is not yet viewable cannot take the focus.
+wid=$(timeout 10 xdotool search --sync --onlyvisible --name 'qvtimeline$' | head -n1) ||
+  fail "no window"
 # Without a window manager nothing gives the window the focus.
 x windowfocus "$wid"
 sleep 0.5
@@ -136,7 +138,7 @@ shot head_hidden
 # over it and Enter. The keys held for the shortcut were let go where the focus no longer was,
 # so they are let go again here.
 x key --window "$wid" ctrl+shift+s
-prompt=$(timeout 10 xdotool search --sync --name '^Save the project as$' | head -n1) ||
+prompt=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save the project as$' | head -n1) ||
   fail "no Save As prompt"
 x keyup ctrl shift s
 sleep 0.3

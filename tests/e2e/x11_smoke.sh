@@ -37,7 +37,7 @@ expect() {
 
 timeout 60 "$app" --timeout 45000 >"$log" &
 pid=$!
-wid=$(timeout 10 xdotool search --sync --name '^qv x11 smoke$' | head -n1) || fail "no window"
+wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^qv x11 smoke$' | head -n1) || fail "no window"
 expect "size 400,300"
 
 x() { timeout 5 xdotool "$@"; }
