@@ -21,6 +21,8 @@ template <class T> void MakeRoom(std::vector<T>& v) {
 } // namespace
 
 const CQVDOMemKey::Place* CQVDOMemKey::PlaceOf(int nKey) const {
+    if (nKey == m_cursorHandle)
+        return &m_cursor;
     if (nKey < m_handleBase || nKey - m_handleBase >= (int)m_places.size())
         return nullptr;
     const Place& p = m_places[(size_t)(nKey - m_handleBase)];
@@ -125,6 +127,7 @@ void CQVDOMemKey::DropBlock(int order) {
 
 // Needs a successful Reserve first.
 void CQVDOMemKey::Insert(int position, int handle, const _QVDOMEMFloatKeyEdit& key) {
+    m_cursorHandle = -1;
     if (m_order.empty()) {
         int id = NewBlock();
         m_blocks[(size_t)id]->order = 0;
@@ -164,6 +167,7 @@ void CQVDOMemKey::Insert(int position, int handle, const _QVDOMEMFloatKeyEdit& k
 }
 
 void CQVDOMemKey::Remove(int handle) {
+    m_cursorHandle = -1;
     Place& p = m_places[(size_t)(handle - m_handleBase)];
     Block& b = *m_blocks[(size_t)p.block];
     int order = b.order;
@@ -197,8 +201,12 @@ int CQVDOMemKey::NewKey(int position, const _QVDOMEMFloatKeyEdit& key) {
 }
 
 int CQVDOMemKey::FindKey(DWORD dwTime, DWORD dwMode) {
-    if (dwMode == QVDOMEM_FIND_FIRST)
-        return m_order.empty() ? -1 : BlockAt(0).handles[0];
+    if (dwMode == QVDOMEM_FIND_FIRST) {
+        if (m_order.empty())
+            return -1;
+        m_cursor = {m_order[0], 0};
+        return m_cursorHandle = BlockAt(0).handles[0];
+    }
     if (dwMode == QVDOMEM_FIND_INSERT_POS)
         return UpperBound(dwTime);
     return -1;
@@ -209,11 +217,14 @@ int CQVDOMemKey::NextKey(int nKey) {
     if (!p)
         return -1;
     const Block& b = *m_blocks[(size_t)p->block];
-    if (p->offset + 1 < b.count)
-        return b.handles[p->offset + 1];
-    if (b.order + 1 < (int)m_order.size())
-        return BlockAt(b.order + 1).handles[0];
-    return -1;
+    if (p->offset + 1 < b.count) {
+        m_cursor = {p->block, p->offset + 1};
+    } else if (b.order + 1 < (int)m_order.size()) {
+        m_cursor = {m_order[(size_t)b.order + 1], 0};
+    } else {
+        return -1;
+    }
+    return m_cursorHandle = m_blocks[(size_t)m_cursor.block]->handles[m_cursor.offset];
 }
 
 BOOL CQVDOMemKey::GetKey(int nKey, _QVDOMEMFloatKeyEdit* pKey) {
@@ -295,4 +306,5 @@ void CQVDOMemKey::RemoveAll() {
     m_blocks.clear();
     m_freeBlock = -1;
     m_count = 0;
+    m_cursorHandle = -1;
 }

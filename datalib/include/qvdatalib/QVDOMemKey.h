@@ -85,4 +85,9 @@ private:
     std::vector<Place> m_places; // by handle - m_handleBase
     int m_handleBase = 0;
     int m_count = 0;
+    // Where the key FindKey or NextKey gave last stands, so that a walk reads the next key and
+    // its record without the table, whose entries lie in the order keys were made, not in time
+    // order. Every edit that moves keys forgets it.
+    int m_cursorHandle = -1;
+    Place m_cursor{};
 };
