@@ -21,7 +21,8 @@ template <class T> void MakeRoom(std::vector<T>& v) {
 } // namespace
 
 const CQVDOMemKey::Place* CQVDOMemKey::PlaceOf(int nKey) const {
-    if (nKey == m_cursorHandle)
+    // -1 is also what the cursor holds when it is forgotten.
+    if (nKey >= 0 && nKey == m_cursorHandle)
         return &m_cursor;
     if (nKey < m_handleBase || nKey - m_handleBase >= (int)m_places.size())
         return nullptr;

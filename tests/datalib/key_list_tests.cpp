@@ -178,16 +178,23 @@ TEST(KeyList, BadHandlesAndIndexesAreRefusedAndChangeNothing) {
     ASSERT_TRUE(list.DeleteKey(gone));
     const std::vector<DWORD> times = Times(list);
 
-    const int badHandles[] = {-1, INT_MIN, gone, 1000, INT_MAX};
-    for (int h : badHandles) {
-        SCOPED_TRACE(h);
-        _QVDOMEMFloatKeyEdit k = Key(77, 7);
-        EXPECT_LT(list.NextKey(h), 0);
-        EXPECT_FALSE(list.GetKey(h, &k));
-        EXPECT_EQ(k.dwTime, 77u);
-        EXPECT_FALSE(list.SetKey(h, &k));
-        EXPECT_FALSE(list.DeleteKey(h));
-        EXPECT_LT(list.GetIndexBynID((DWORD)h), 0);
+    // Right after an edit and after a walk, which leave the list in different states.
+    for (bool walked : {false, true}) {
+        if (walked)
+            Times(list);
+        else
+            ASSERT_TRUE(list.DeleteKey(Add(list, 40, 4)));
+        const int badHandles[] = {-1, INT_MIN, gone, 1000, INT_MAX};
+        for (int h : badHandles) {
+            SCOPED_TRACE(h);
+            _QVDOMEMFloatKeyEdit k = Key(77, 7);
+            EXPECT_LT(list.NextKey(h), 0);
+            EXPECT_FALSE(list.GetKey(h, &k));
+            EXPECT_EQ(k.dwTime, 77u);
+            EXPECT_FALSE(list.SetKey(h, &k));
+            EXPECT_FALSE(list.DeleteKey(h));
+            EXPECT_LT(list.GetIndexBynID((DWORD)h), 0);
+        }
     }
     EXPECT_LT(list.GetIndexBynID(0x80000000u), 0);
     EXPECT_FALSE(list.GetKey(keep, nullptr));
