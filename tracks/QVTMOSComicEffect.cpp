@@ -42,7 +42,6 @@ constexpr int BLOCK_HEIGHT = 15;
 constexpr int EDGE_BOTTOM = 17;
 // Every effect can be picked over at least this many pixels, however short it is drawn.
 constexpr int MIN_HIT_WIDTH = 12;
-constexpr UINT_PTR AUTOSCROLL_TIMER = 200;
 constexpr DWORD LAST_SAMPLE = QV_NO_SAMPLE - 1;
 
 } // namespace
@@ -251,12 +250,7 @@ void CQVTMOSComicEffect::OnLButtonUp(UINT nFlags, CPoint point) {
             DragItems(m_row.nMoveDrop, &point);
         m_bDragging = FALSE;
     } else if (OnMotionClipSpan(point)) {
-        // The press was swallowed: the release only ends the gesture.
-        KillTimer(AUTOSCROLL_TIMER);
-        m_pFrame->OnSelectRelease(m_nTrackIndex, TRUE);
-        if (GetCapture() == this)
-            ReleaseCapture();
-        CWnd::OnLButtonUp(nFlags, point);
+        EndSwallowedRelease(nFlags, point);
         return;
     }
     CQVTMTrackBase::OnLButtonUp(nFlags, point);

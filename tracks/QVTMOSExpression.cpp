@@ -43,7 +43,6 @@ constexpr int CROWDED = 4;
 // Icon number that older data uses for the last icon.
 constexpr int LEGACY_LAST_ICON = 32768;
 constexpr int LAST_ICON = 56;
-constexpr UINT_PTR AUTOSCROLL_TIMER = 200;
 
 constexpr COLORREF FILL_COLOR[2] = {RGB(0, 0, 0), RGB(40, 40, 40)};
 constexpr COLORREF LINE_COLOR[2] = {RGB(255, 255, 255), RGB(180, 180, 180)};
@@ -122,7 +121,9 @@ BOOL CQVTMOSExpression::UpdateItems(int nMode) {
         for (int k = keys->FindKey(0, QVDOMEM_FIND_FIRST); k >= 0; k = keys->NextKey(k)) {
             if (!keys->GetKey(k, &key))
                 break;
-            _QVTMTRACKITEM item;
+            // Filled in place: a copy of a record just written field by field stalls the store
+            // buffer.
+            _QVTMTRACKITEM& item = m_arrItems[m_arrItems.Add(_QVTMTRACKITEM())];
             item.nOrder = n++;
             item.nStartSample = item.nEndSample = KeySample(rate, key.dwTime);
             item.nX = ItemX(item.nStartSample);
@@ -131,41 +132,10 @@ BOOL CQVTMOSExpression::UpdateItems(int nMode) {
             if (item.nParam2 == LEGACY_LAST_ICON)
                 item.nParam2 = LAST_ICON;
             item.nKeyFlags = (int)(key.dwFlags & QVDOMEM_KEY_NO_RANGE_SELECT);
-            if (item.nKeyFlags)
-                item.nState = ITEM_SHOWN;
-            else if (lo != hi && lo <= item.nStartSample && item.nStartSample <= hi)
-                item.nState = ITEM_SELECTED;
-            else if (item.nX >= 0 && item.nX <= m_rcClient.right)
-                item.nState = ITEM_SHOWN;
-            else
-                item.nState = ITEM_HIDDEN;
-            m_arrItems.Add(item);
+            item.nState = KeyItemState(item, lo, hi);
         }
     }
-    return CarryStates(nMode, m_arrKept);
-}
-
-BOOL CQVTMOSExpression::CarryStates(int nMode, const CQVTMItemArray& kept) {
-    const int n = m_arrItems.GetSize();
-    if (nMode == 1) {
-        if (kept.GetSize() != n)
-            return FALSE;
-        for (int i = 0; i < n; ++i) {
-            if (kept[i].nState > ITEM_HIDDEN)
-                m_arrItems[i].nState = kept[i].nState;
-        }
-    } else if (nMode == 2) {
-        // Both lists are in time order: one walk finds every start that existed before.
-        int k = 0;
-        for (int i = 0; i < n; ++i) {
-            const DWORD start = m_arrItems[i].nStartSample;
-            while (k < kept.GetSize() && kept[k].nStartSample < start)
-                ++k;
-            const bool existed = k < kept.GetSize() && kept[k].nStartSample == start;
-            m_arrItems[i].nState = existed ? ITEM_SHOWN : ITEM_SELECTED;
-        }
-    }
-    return TRUE;
+    return CarryKeptStates(nMode);
 }
 
 void CQVTMOSExpression::DrawTrack() {
@@ -344,15 +314,9 @@ void CQVTMOSExpression::OnLButtonUp(UINT nFlags, CPoint point) {
         if (m_bDragMoved)
             DragItems(TMEV_EXPRESSION_MOVE_DROP, &point);
         m_bDragging = FALSE;
-    } else if (IsBound()) {
-        if (OnMotionClipSpan(point)) {
-            KillTimer(AUTOSCROLL_TIMER);
-            m_pFrame->OnSelectRelease(m_nTrackIndex, TRUE);
-            if (GetCapture() == this)
-                ReleaseCapture();
-            CWnd::OnLButtonUp(nFlags, point);
-            return;
-        }
+    } else if (IsBound() && OnMotionClipSpan(point)) {
+        EndSwallowedRelease(nFlags, point);
+        return;
     }
     CQVTMTrackBase::OnLButtonUp(nFlags, point);
 }

@@ -35,8 +35,6 @@ private:
     void DrawPass(CDC* pDC, int nState);
     // The items a level gesture applies to, packed: the selection, or the grabbed item twice.
     DWORD LevelTargets() const;
-    // Modes 1 and 2 of a rebuild: the states carried over from the items kept before it.
-    BOOL CarryStates(int nMode, const CQVTMItemArray& kept);
 
     // Made once: index 0 for shown keys, 1 for selected ones.
     CBrush m_brLevel[2];

@@ -12,7 +12,6 @@ namespace {
 constexpr int ICON_HEIGHT = 11;
 constexpr int GROW_BY = 4;
 constexpr COLORREF MASK_COLOR = RGB(255, 255, 255);
-constexpr UINT_PTR AUTOSCROLL_TIMER = 200;
 // Keys closer than this to both neighbours are left out of a crowded row.
 constexpr int64_t CROWDED = 4;
 
@@ -64,7 +63,8 @@ BOOL CQVTMOSKeyTrack::UpdateItems(int nMode) {
     for (int k = keys ? keys->FindKey(0, QVDOMEM_FIND_FIRST) : -1; k >= 0; k = keys->NextKey(k)) {
         if (!keys->GetKey(k, &key))
             continue;
-        _QVTMTRACKITEM item;
+        // Filled in place: a copy of a record just written field by field stalls the store buffer.
+        _QVTMTRACKITEM& item = m_arrItems[m_arrItems.Add(_QVTMTRACKITEM())];
         item.nOrder = order++;
         item.nStartSample = item.nEndSample = KeySample(rate, key.dwTime);
         item.nX = ItemX(item.nStartSample);
@@ -72,38 +72,9 @@ BOOL CQVTMOSKeyTrack::UpdateItems(int nMode) {
         item.nParam2 = m_Traits.nItemParam;
         item.nKeyFlags =
             m_Traits.bFollowsMotionClips ? (int)(key.dwFlags & QVDOMEM_KEY_NO_RANGE_SELECT) : 0;
-        if (item.nKeyFlags)
-            item.nState = ITEM_SHOWN;
-        else if (lo != hi && lo <= item.nStartSample && item.nStartSample <= hi)
-            item.nState = ITEM_SELECTED;
-        else if (item.nX >= 0 && item.nX <= m_rcClient.right)
-            item.nState = ITEM_SHOWN;
-        else
-            item.nState = ITEM_HIDDEN;
-        m_arrItems.Add(item);
+        item.nState = KeyItemState(item, lo, hi);
     }
-
-    const int n = m_arrItems.GetSize();
-    if (nMode == 1) {
-        if (m_arrKept.GetSize() != n)
-            return FALSE;
-        for (int i = 0; i < n; ++i) {
-            if (m_arrKept[i].nState > ITEM_HIDDEN)
-                m_arrItems[i].nState = m_arrKept[i].nState;
-        }
-    } else if (nMode == 2) {
-        // Both lists are in time order.
-        const _QVTMTRACKITEM* kept = m_arrKept.GetData();
-        const _QVTMTRACKITEM* keptEnd = kept + m_arrKept.GetSize();
-        auto before = [](const _QVTMTRACKITEM& item, DWORD s) { return item.nStartSample < s; };
-        for (int i = 0; i < n; ++i) {
-            const DWORD s = m_arrItems[i].nStartSample;
-            const _QVTMTRACKITEM* it = std::lower_bound(kept, keptEnd, s, before);
-            m_arrItems[i].nState =
-                it != keptEnd && it->nStartSample == s ? ITEM_SHOWN : ITEM_SELECTED;
-        }
-    }
-    return TRUE;
+    return CarryKeptStates(nMode);
 }
 
 int CQVTMOSKeyTrack::HitTest(CPoint* pPoint) {
@@ -220,11 +191,7 @@ void CQVTMOSKeyTrack::OnLButtonUp(UINT nFlags, CPoint point) {
             DragItems(m_Traits.nDropCode, &point);
         m_bDragging = FALSE;
     } else if (IsBound() && PressBlockedByMotionClip(point)) {
-        KillTimer(AUTOSCROLL_TIMER);
-        m_pFrame->OnSelectRelease(m_nTrackIndex, TRUE);
-        if (GetCapture() == this)
-            ReleaseCapture();
-        CWnd::OnLButtonUp(nFlags, point);
+        EndSwallowedRelease(nFlags, point);
         return;
     }
     CQVTMTrackBase::OnLButtonUp(nFlags, point);

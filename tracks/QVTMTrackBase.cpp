@@ -231,6 +231,29 @@ BOOL CQVTMTrackBase::BeginRebuild(int nMode, DWORD& selMin, DWORD& selMax) {
     return TRUE;
 }
 
+BOOL CQVTMTrackBase::CarryKeptStates(int nMode) {
+    const int n = m_arrItems.GetSize();
+    if (nMode == 1) {
+        if (m_arrKept.GetSize() != n)
+            return FALSE;
+        for (int i = 0; i < n; ++i) {
+            if (m_arrKept[i].nState > ITEM_HIDDEN)
+                m_arrItems[i].nState = m_arrKept[i].nState;
+        }
+    } else if (nMode == 2) {
+        // Both lists are in time order: one walk finds every start that existed before.
+        int k = 0;
+        for (int i = 0; i < n; ++i) {
+            const DWORD start = m_arrItems[i].nStartSample;
+            while (k < m_arrKept.GetSize() && m_arrKept[k].nStartSample < start)
+                ++k;
+            const bool existed = k < m_arrKept.GetSize() && m_arrKept[k].nStartSample == start;
+            m_arrItems[i].nState = existed ? ITEM_SHOWN : ITEM_SELECTED;
+        }
+    }
+    return TRUE;
+}
+
 BOOL CQVTMTrackBase::UpdateItems(int) {
     return TRUE;
 }

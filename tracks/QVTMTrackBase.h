@@ -160,6 +160,22 @@ protected:
     // in m_arrKept for modes 1 and 2, the list is emptied and the selection's ends come out
     // ordered.
     BOOL BeginRebuild(int nMode, DWORD& selMin, DWORD& selMax);
+    // A key's state from the selection [selMin, selMax] and the view; keys that follow a motion
+    // clip (nKeyFlags) are always shown. Inline: it runs once per key of every rebuild.
+    int KeyItemState(const _QVTMTRACKITEM& item, DWORD selMin, DWORD selMax) const {
+        if (item.nKeyFlags)
+            return ITEM_SHOWN;
+        if (selMin != selMax && selMin <= item.nStartSample && item.nStartSample <= selMax)
+            return ITEM_SELECTED;
+        if (item.nX >= 0 && item.nX <= m_rcClient.right)
+            return ITEM_SHOWN;
+        return ITEM_HIDDEN;
+    }
+    // The end every key rebuild shares: mode 1 takes the kept states back (FALSE when the count
+    // changed), mode 2 selects the items whose start is new.
+    BOOL CarryKeptStates(int nMode);
+    // A release after a press the row swallowed (on a motion clip): it only ends the gesture.
+    void EndSwallowedRelease(UINT nFlags, CPoint point);
 
     // A clip with audio is bound.
     bool IsBound() const { return m_pClip && m_pClip->pWave; }

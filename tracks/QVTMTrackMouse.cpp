@@ -175,6 +175,14 @@ void CQVTMTrackBase::OnLButtonUp(UINT nFlags, CPoint point) {
     CWnd::OnLButtonUp(nFlags, point);
 }
 
+void CQVTMTrackBase::EndSwallowedRelease(UINT nFlags, CPoint point) {
+    KillTimer(AUTOSCROLL_TIMER);
+    m_pFrame->OnSelectRelease(m_nTrackIndex, TRUE);
+    if (GetCapture() == this)
+        ReleaseCapture();
+    CWnd::OnLButtonUp(nFlags, point);
+}
+
 bool CQVTMTrackBase::BlockedByMotionClip(DWORD dwSample) {
     if (m_nTrackIndex == TRACK_VISEME || m_nTrackIndex == TRACK_MOTION_CLIP)
         return false;
