@@ -252,27 +252,22 @@ void CTimelineController::CommitDrag() {
 }
 
 bool CTimelineController::Undo() {
-    CommitDrag();
-    const std::string label = m_history.UndoLabel();
-    ClipState restore;
-    if (!m_history.Undo(m_clip.State(), restore))
-        return false;
-    m_clip.Restore(restore);
-    Refresh();
-    m_lastAction = "Undo " + label;
-    Changed();
-    return true;
+    return Travel(true);
 }
 
 bool CTimelineController::Redo() {
+    return Travel(false);
+}
+
+bool CTimelineController::Travel(bool back) {
     CommitDrag();
-    const std::string label = m_history.RedoLabel();
+    const std::string label = back ? m_history.UndoLabel() : m_history.RedoLabel();
     ClipState restore;
-    if (!m_history.Redo(m_clip.State(), restore))
+    if (!(back ? m_history.Undo(m_clip.State(), restore) : m_history.Redo(m_clip.State(), restore)))
         return false;
     m_clip.Restore(restore);
     Refresh();
-    m_lastAction = "Redo " + label;
+    m_lastAction = (back ? "Undo " : "Redo ") + label;
     Changed();
     return true;
 }

@@ -68,6 +68,8 @@ private:
                   const std::function<void()>& fn);
     void Answer(UINT nCode, long lArg1, DWORD dwArg2, long lArg3);
     void Changed();
+    // Undo (back) or redo: the clip as the history held it.
+    bool Travel(bool back);
     void Update(UINT code, int track);
     void Rebind();
     void Refresh();
